@@ -5,6 +5,7 @@
 #include "app/Question.h"
 #include "app/TarvoModel.h"
 #include "foundation/log/Log.h"
+#include "panel/AbstractItemGroupEdit.h"
 #include "panel/gauges/GaugeDialogs.h"
 #include "panel/gauges/classic/Gauge.h"
 #include "panel/gauges/layout/GaugeComposer.h"
@@ -166,6 +167,22 @@ bool AbstractEditablePanel::StoreGauge(std::uint32_t key, gauge::utils::Type kin
 {
    GetLayoutOption().SetKeyString(key, gauge::Composer::Compose(GetParameters(), kind, lists));
    return SaveOptions();
+}
+
+void AbstractEditablePanel::ReplaceGauge(AbstractItemGroupEdit& group, int position,
+                                         std::unique_ptr<AbstractItem> made)
+{
+   if (made == nullptr) {
+      return;
+   }
+   for (const auto& child : group.GetChildren()) {
+      const auto* shown = dynamic_cast<const gauge::AbstractGauge*>(child.get());
+      if (shown != nullptr && static_cast<int>(shown->GetIndexName().first) == position) {
+         made->SetGeometry(child->GetGeometry());
+         group.ReplaceItem(child.get(), std::move(made));
+         return;
+      }
+   }
 }
 
 void AbstractEditablePanel::EditGauge(AbstractItem* item)

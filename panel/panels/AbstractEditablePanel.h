@@ -20,6 +20,7 @@ class ParameterContainer;
 
 namespace panel {
 
+class AbstractItemGroupEdit;
 class ModelSources;
 
 // A panel whose arrangement the pilot changes on the display while the
@@ -78,8 +79,11 @@ protected:
    // saved, with the restart, after that.
    void EditGauge(AbstractItem* item);
    // After the pilot changed the gauge at a position: its text stored and
-   // the gauges built again; false when nothing was written.
+   // the new gauge in the old one's place; false when nothing was written.
    virtual bool ChangeGauge(int, gauge::utils::Type, const gauge::PitLists&) { return false; }
+   // The gauge of the position in group gives way to made, which takes its
+   // geometry and its selection; every other item stays as it is.
+   static void ReplaceGauge(AbstractItemGroupEdit& group, int position, std::unique_ptr<AbstractItem> made);
    // What the panel's instruments are given: the parameters, the engine's
    // and the flight's state, the altitude tape's actions.
    item::Inputs GetInputs() const;

@@ -131,7 +131,8 @@ std::unique_ptr<AbstractItem> PanelClassic::CreateGauge(int index)
 bool PanelClassic::ChangeGauge(int index, gauge::utils::Type kind, const gauge::PitLists& lists)
 {
    const bool saved = StoreGauge(static_cast<std::uint32_t>(index), kind, lists);
-   FillEditable();
+   // Odd positions stand in the right column, even ones in the left.
+   ReplaceGauge(index % 2 != 0 ? *m_right : *m_left, index, CreateGauge(index));
    return saved;
 }
 

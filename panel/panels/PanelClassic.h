@@ -28,8 +28,8 @@ public:
    void ConstructCenter(LayoutVertical* centre);
    void ConstructMinis(LayoutVertical* left, LayoutVertical* right);
    std::unique_ptr<AbstractItem> CreateGauge(int index);
-   // After the pilot changed gauge index (0 to 3): its text stored, the
-   // gauges built again.
+   // After the pilot changed gauge index (0 to 3): its text stored, the new
+   // gauge in the old one's place in its column.
    bool ChangeGauge(int index, gauge::utils::Type kind, const gauge::PitLists& lists) override;
    void ConfigCenter(AbstractItemGroupEdit*, AbstractItem*);
    void ConfigSide(AbstractItemGroupEdit*, AbstractItem* item);

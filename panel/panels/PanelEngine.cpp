@@ -113,7 +113,7 @@ std::unique_ptr<AbstractItem> PanelEngine::CreateGauge(int index) const
 bool PanelEngine::ChangeGauge(int index, gauge::utils::Type kind, const gauge::PitLists& lists)
 {
    const bool saved = StoreGauge(option::layout::EngineItemKey + static_cast<std::uint32_t>(index), kind, lists);
-   FillEditable();
+   ReplaceGauge(index < 3 ? *m_first : *m_second, index, CreateGauge(index));
    return saved;
 }
 

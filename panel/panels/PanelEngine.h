@@ -36,8 +36,8 @@ public:
    AbstractBoxLayout* GetExtras() const noexcept { return m_extras; }
    AbstractBoxLayout* GetGaugeColumn() const noexcept { return m_column; }
 
-   // After the pilot changed gauge index (0 to 5): its text stored, the
-   // gauges built again.
+   // After the pilot changed gauge index (0 to 5): its text stored, the new
+   // gauge in the old one's place in its row.
    bool ChangeGauge(int index, gauge::utils::Type kind, const gauge::PitLists& lists) override;
    // The default text of gauge index.
    std::string DefaultGauge(int index) const;

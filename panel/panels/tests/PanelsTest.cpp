@@ -66,9 +66,11 @@
 #include <array>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <regex>
 #include <string>
+#include <tuple>
 #include <unistd.h>
 
 namespace panelstest {
@@ -911,6 +913,61 @@ TEST_F(PanelsTest, ChangedGaugesAreStoredAndBuiltFromTheirText)
    // "Reset to default" forgets the texts.
    engine.ClearEditable();
    EXPECT_EQ(model->GetLayout().GetKeyString(0x20003), "");
+}
+
+// A gauge changed in edit mode gives way to its new gauge in its own place,
+// selected as it was; every other item of the panel stays the one it was
+// (marked by name here, where a rebuilt item would carry its own).
+TEST_F(PanelsTest, AConfiguredGaugeReplacesOnlyItselfInItsColumn)
+{
+   const parameter::ParameterContainer& p = model->GetParameters();
+   const gauge::PitLists lists = {{item::utils::ParIndTit(p.Find(can::Id::EngineRPM), 0, "")},
+                                  {item::utils::ParIndTit(p.Find(can::Id::MAP), 0, "")}};
+   const auto check = [&lists](AbstractEditablePanel& panel, auto change, std::vector<AbstractItemGroupEdit*> groups,
+                               AbstractItemGroupEdit* column, int position, std::size_t row, const char* name) {
+      SCOPED_TRACE(name);
+      panel.OnEdit(true);
+      AbstractItem* old = column->GetChildren()[row].get();
+      for (int step = 0; step < 9 && column->GetSelected() != old; ++step) {
+         column->OnKnob(QPoint(0, 0), 1);
+      }
+      ASSERT_EQ(column->GetSelected(), old);
+      const QRect place = old->GetGeometry();
+      std::vector<QString> names;
+      for (AbstractItemGroupEdit* g : groups) {
+         for (const auto& item : g->GetChildren()) {
+            if (item.get() != old) {
+               item->SetName(QStringLiteral("kept %1").arg(names.size()));
+            }
+            names.push_back(item->GetName());
+         }
+      }
+      ASSERT_TRUE(change(position, gauge::utils::Type::GenTB, lists));
+      const AbstractItem* made = column->GetChildren()[row].get();
+      EXPECT_EQ(made->GetName(), QString::fromLatin1(name));
+      EXPECT_EQ(made->GetGeometry(), place);
+      EXPECT_EQ(column->GetSelected(), made);
+      std::size_t k = 0;
+      for (AbstractItemGroupEdit* g : groups) {
+         for (const auto& item : g->GetChildren()) {
+            if (item.get() != made) {
+               EXPECT_EQ(item->GetName(), names[k]) << k;
+            }
+            ++k;
+         }
+      }
+      EXPECT_EQ(k, names.size());
+   };
+   // The altimeter and the RPM gauge of the classic panel whose columns end
+   // with mini panels; the first temperature gauge of the engine panel.
+   for (const auto& [position, row, name] : {std::tuple{1, std::size_t{0}, "1:gen-tb"}, {2, 1, "2:gen-tb"}}) {
+      PanelClassic classic(QSize(800, 600), Host());
+      check(classic, std::bind_front(&PanelClassic::ChangeGauge, &classic), {classic.GetLeft(), classic.GetRight()},
+            position % 2 != 0 ? classic.GetRight() : classic.GetLeft(), position, row, name);
+   }
+   PanelEngine engine(QSize(1024, 600), Host());
+   check(engine, std::bind_front(&PanelEngine::ChangeGauge, &engine), {engine.GetFirstRow(), engine.GetSecondRow()},
+         engine.GetSecondRow(), 4, 2, "4:gen-tb");
 }
 
 TEST_F(PanelsTest, DefaultStripHasTheEngineStatusForEveryTypeWithOne)
