@@ -233,8 +233,8 @@ std::unique_ptr<AbstractItem> MakeStatusTop(const Row& row, const Inputs& inputs
    if (inputs.parameters == nullptr || inputs.status == nullptr) {
       return Frame(row, inputs);
    }
-   return std::make_unique<StatusTop>(StatusTop::AzimuthPosition::Centre, row.size.width(), *inputs.parameters,
-                                      inputs.status);
+   const auto position = inputs.form == 1 ? StatusTop::AzimuthPosition::Left : StatusTop::AzimuthPosition::Centre;
+   return std::make_unique<StatusTop>(position, row.size.width(), *inputs.parameters, inputs.status);
 }
 
 std::unique_ptr<AbstractItem> MakeStatusPortrait(const Row& row, const Inputs& inputs)
@@ -442,9 +442,11 @@ std::unique_ptr<AbstractItem> Makers::Make(Kind kind, const Inputs& inputs, cons
 
 namespace panel::item {
 
-std::unique_ptr<AbstractItem> MakeStatusBar(const Inputs& inputs, int screenWidth)
+std::unique_ptr<AbstractItem> MakeStatusBar(const Inputs& inputs, int screenWidth, std::uint8_t azimuthPosition)
 {
-   return Make(Kind::StatusBar, inputs, QRect(0, 0, screenWidth, StatusTop::BarHeight(screenWidth)));
+   Inputs bar = inputs;
+   bar.form = azimuthPosition;
+   return Make(Kind::StatusBar, bar, QRect(0, 0, screenWidth, StatusTop::BarHeight(screenWidth)));
 }
 
 std::unique_ptr<AbstractItem> MakePortraitStatusBar(const Inputs& inputs, int screenWidth)

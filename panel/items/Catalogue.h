@@ -143,7 +143,7 @@ struct Inputs
    QRect second;
    // The form of a kind that has several: the classic mini panel's choice,
    // the modern chart group's layout variant, the flying map's chart
-   // (chart::items::FlightChart).
+   // (chart::items::FlightChart), the status bar's azimuth position.
    std::uint8_t form = 0;
    // A configurable kind's stored layout text (a gauge, the mini engine
    // strip), the text used when that one is empty or does not read, and a
@@ -200,8 +200,10 @@ private:
    std::array<Maker, static_cast<std::size_t>(Kind::Count)> m_makers;
 };
 
-// The top status bar across a screen of that width, at its own height.
-std::unique_ptr<AbstractItem> MakeStatusBar(const Inputs& inputs, int screenWidth);
+// The top status bar across a screen of that width, at its own height; its
+// azimuth position (StatusTop::AzimuthPosition) 1 moves the tab left, over
+// the centre of a panel whose strip is a column on the right.
+std::unique_ptr<AbstractItem> MakeStatusBar(const Inputs& inputs, int screenWidth, std::uint8_t azimuthPosition = 0);
 // The portrait panel's status bar across a screen of that width.
 std::unique_ptr<AbstractItem> MakePortraitStatusBar(const Inputs& inputs, int screenWidth);
 // The data recorder control in the rectangle's width (it is half as high).

@@ -181,7 +181,8 @@ void AbstractPanelModern::ConstructVertical(std::unique_ptr<AbstractItem> centre
    row->SetItemRelativeSize(*m_strip, 0.275f);
    row->Notify(AbstractBoxLayout::NotifyLayout);
    AddItem(row.release());
-   AddItem(item::MakeStatusBar(GetInputs(), GetWidth()).release());
+   // The tab over the centre beside the column.
+   AddItem(item::MakeStatusBar(GetInputs(), GetWidth(), 1).release());
 }
 
 void AbstractPanelModern::ConstructHorizontal(std::unique_ptr<AbstractItem> centre, Variant v)

@@ -102,6 +102,35 @@ TEST_F(AttitudeFamily, RollRightRaisesTheHorizonsRightEnd)
    EXPECT_GT(horizon(30) - horizon(270), 70);
 }
 
+TEST_F(AttitudeFamily, PitchUpLowersTheHorizonByTheCamerasAngle)
+{
+   common::FakeMonotonicClock clock(0x100000);
+   Make(0.5f);
+   // 200 rows see 54 x sqrt(200 / 450) = 36 degrees: 10 degrees of pitch
+   // move the horizon tan 10 / tan 18 of the half height, 54 rows.
+   struct Case
+   {
+      float degrees;
+      int row;
+   };
+   for (const Case c : {Case{10.0f, 154}, Case{-10.0f, 46}, Case{0.0f, 100}}) {
+      SCOPED_TRACE(c.degrees);
+      clock.Advance(100); // past the parameter's read cache
+      m_pitch.Set(qDegreesToRadians(c.degrees));
+      const QImage frame = Draw(*m_item);
+      for (const int x : {30, 270}) {
+         int row = -1;
+         for (int y = 0; y < Height; ++y) {
+            if (IsGround(frame.pixelColor(x, y))) {
+               row = y;
+               break;
+            }
+         }
+         EXPECT_NEAR(row, c.row, 2) << x;
+      }
+   }
+}
+
 TEST_F(AttitudeFamily, StaleRollCrossesTheItemOverTheHorizon)
 {
    struct Case

@@ -142,6 +142,52 @@ TEST_F(BarFamily, RedValueBlinksItsBarAndStaleCrossesTheItem)
    }
 }
 
+// More than four values (an engine's cylinders): the value row gives the
+// smallest small at its left and the largest large at its right; up to four
+// only the largest, in the middle.
+TEST_F(BarFamily, ManyValuesShowTheSmallestLeftAndTheLargestRight)
+{
+   struct Case
+   {
+      std::initializer_list<float> values;
+      std::vector<std::string> texts;
+   };
+   const Case cases[] = {
+      {{520, 610, 480, 700, 655, 590, 530, 560}, {"480", "700"}},
+      {{520, 610, 480, 700}, {"700"}},
+   };
+   for (const Case& c : cases) {
+      SCOPED_TRACE(c.values.size());
+      common::FakeMonotonicClock clock(0x100000);
+      Feed feed;
+      feed.Set(c.values);
+      parameter::Parameter p = testsupport::MakeParameter(can::Id::EGT, Function::EGT, feed,
+                                                          static_cast<int>(c.values.size()));
+      testsupport::SetBands(p, 0, {{800, parameter::Color::Green}, {1000, parameter::Color::Red}});
+      BarVertical bar(&p);
+      bar.SetGeometry(QRect(0, 0, 100, 120));
+      const std::vector<panel::PainterGL::LoggedText> logged = LoggedTexts(bar);
+      std::vector<std::string> texts;
+      for (const auto& t : logged) {
+         texts.push_back(t.text);
+      }
+      EXPECT_EQ(texts, c.texts);
+      const QImage frame = Draw(bar);
+      // The value row, rows 75 to 96: white figures at its sides or in its middle.
+      const int left = Count(frame, QRect(0, 75, 30, 22), Shade::White);
+      const int middle = Count(frame, QRect(38, 75, 24, 22), Shade::White);
+      const int right = Count(frame, QRect(70, 75, 30, 22), Shade::White);
+      if (c.texts.size() == 2) {
+         EXPECT_LT(logged[0].pixelSize, logged[1].pixelSize) << "the smallest small, the largest large";
+         EXPECT_GT(left, 10);
+         EXPECT_GT(right, 10);
+      } else {
+         EXPECT_GT(middle, 10);
+         EXPECT_EQ(left + right, 0);
+      }
+   }
+}
+
 TEST(BarCatalogue, TheStripsBarIsAnUprightBarOfItsParameter)
 {
    parameter::ParameterContainer parameters;

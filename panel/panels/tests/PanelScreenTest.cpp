@@ -268,6 +268,43 @@ TEST_F(PanelScreenTest, TheModernAhrsPanelShowsTheAirspeedPointerOnTheHorizonRow
    EXPECT_GT(red(shot), 10);
 }
 
+// The status bar's tab stands over the attitude display: in the middle of
+// the screen when the strip runs below it, 15 % of the width further left
+// when the strip is a column on the right.
+TEST_F(PanelScreenTest, TheStatusBarsTabStandsOverTheAttitudeDisplay)
+{
+   const QSize size(1024, 600);
+   auto w = Make(size, false);
+   w->show();
+   ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+   struct Case
+   {
+      Role role;
+      bool shifted;
+   };
+   for (const Case c : {Case{Role::ComboAhrs, true}, Case{Role::ModernAhrs, false}}) {
+      SCOPED_TRACE(static_cast<int>(c.role));
+      w->ActivatePanel(c.role);
+      const QImage shot = Grab(*w, 5);
+      ASSERT_EQ(shot.size(), size);
+      // The tab's lower rows (the bar is 45 high, its band 27): at the
+      // middle it spans about x 330 to 695, shifted about 175 to 540.
+      const auto dark = [&shot](int left, int right) {
+         int n = 0;
+         for (int y = 35; y <= 42; ++y) {
+            for (int x = left; x <= right; ++x) {
+               const QColor p = shot.pixelColor(x, y);
+               n += p.red() < 30 && p.green() < 30 && p.blue() < 30 ? 1 : 0;
+            }
+         }
+         return n;
+      };
+      const int whole = 8 * 61;
+      EXPECT_EQ(dark(190, 250) > whole * 9 / 10, c.shifted) << "left of the middle";
+      EXPECT_EQ(dark(610, 670) > whole * 9 / 10, !c.shifted) << "right of the middle";
+   }
+}
+
 TEST_F(PanelScreenTest, TheClassicPanelsAirspeedNeedleTurnsWithTheSpeed)
 {
    const QSize size(1024, 600);
