@@ -252,8 +252,8 @@ void Model::OnMapFilesChanged()
    // chosen again.
    m_rasterCharts.ClearActive();
    // Terrain installed while running: the existence tables are read again
-   // (a level whose table is gone keeps its last one) and tiles read before
-   // are dropped.
+   // (a level whose table is gone is empty again) and tiles read before are
+   // dropped.
    m_elevationWorld.Load();
    m_elevationWorld.ClearCache();
 }

@@ -159,6 +159,12 @@ bool TileExistanceTable::Read(file::AbstractFile& f)
    return true;
 }
 
+void TileExistanceTable::Clear()
+{
+   const std::lock_guard lock(m_mutex);
+   m_bits.clear();
+}
+
 bool TileExistanceTable::Write(file::AbstractFile& f) const
 {
    const std::uint32_t count = GetTileCount();
@@ -252,10 +258,16 @@ bool TileExistance::Load()
       if (!f.Open(path, file::FileQt::Mode::Read)) {
          TARVO_DEBUG(mapdata, "Failed to open file {}.", path);
          TARVO_WARN(mapdata, "Failed to open TileExistance file for level {}.", level);
+         // Read again after the maps changed, a level without its table
+         // is as empty as at start, not left with the tiles it had.
+         table->Clear();
          all = false;
          continue;
       }
-      all = table->Read(f) && all;
+      if (!table->Read(f)) {
+         table->Clear();
+         all = false;
+      }
    }
    return all;
 }

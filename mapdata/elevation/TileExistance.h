@@ -45,6 +45,8 @@ public:
    // as it was.
    bool Read(file::AbstractFile& f);
    bool Write(file::AbstractFile& f) const;
+   // Every tile absent, as a new table.
+   void Clear();
 
 private:
    // Bit 3k of tile number k; -1 for an id outside the level.

@@ -243,6 +243,31 @@ TEST_F(ElevationFiles, ExistenceTablesReadAndRejectBrokenFiles)
    EXPECT_TRUE(partial.IsGlobal(qxz::Id(2, 5, 1)));
 }
 
+// The tables are read again when the maps change: a level whose file is gone
+// or refused then is empty, as it is at start, not left with its old tiles.
+TEST_F(ElevationFiles, ReadAgainALevelWhoseFileIsGoneOrBrokenIsEmpty)
+{
+   const qxz::Id tile(2, 7, 3);
+   for (const bool remove : {true, false}) {
+      for (std::uint32_t level = 0; level <= 3; ++level) {
+         ASSERT_TRUE(terraingen::WriteValidTiles(Root(), level, {qxz::Id(level, 0, 0), qxz::Id(level, 1, 0)}));
+      }
+      ASSERT_TRUE(terraingen::WriteValidTiles(Root(), 2, {tile}));
+      qez::TileExistance existance(3);
+      ASSERT_TRUE(existance.Load());
+      ASSERT_TRUE(existance.IsGlobal(tile));
+      if (remove) {
+         std::filesystem::remove(existance.GetFilePath(2));
+      } else {
+         scratch::WriteAll(existance.GetFilePath(2), {1, 0});
+      }
+      testsupport::CaptureOutput capture;
+      EXPECT_FALSE(existance.Load());
+      EXPECT_FALSE(existance.IsGlobal(tile)) << (remove ? "gone" : "broken");
+      EXPECT_TRUE(existance.IsGlobal(qxz::Id(3, 1, 0))) << "the other levels load";
+   }
+}
+
 TEST_F(ElevationFiles, LocalPresenceIsTestedOnceAndParentsAreFound)
 {
    const qxz::Id tile(6, 40, 20);
