@@ -13,7 +13,7 @@ std::optional<std::string_view> LineAssembler::Feed(char c)
       return std::nullopt;
    }
    if (c == '\r' || c == '\n') {
-      if (m_line.empty()) {
+      if (m_line.size() < m_keptBelow) {
          return std::nullopt;
       }
       m_done.swap(m_line);

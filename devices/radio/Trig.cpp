@@ -11,7 +11,6 @@ namespace vazu::radio {
 
 namespace {
 constexpr std::uint32_t TrigNotAliveAgeMs = 60000;
-constexpr std::size_t TrigShortestLine = 5;
 } // namespace
 
 Trig::Trig(serial::AbstractBus* bus) : Radio(bus), m_lastValidMs(common::GetTime() - TrigNotAliveAgeMs) {}
@@ -58,8 +57,7 @@ void Trig::Process()
 void Trig::ProcessByte(char c)
 {
    const std::optional<std::string_view> line = m_lines.Feed(c);
-   // Four characters or fewer carry nothing (and are not kept).
-   if (!line || line->size() < TrigShortestLine) {
+   if (!line) {
       return;
    }
    if (nmea::garmin::IsValidChecksum(*line)) {

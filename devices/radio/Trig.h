@@ -21,6 +21,8 @@ public:
    // The longest sentence the radio sends (the status, without '$'); a
    // longer line is dropped and the receiver waits for the next '$'.
    static constexpr std::size_t MaxLine = 32;
+   // A shorter line carries nothing; a line end leaves it growing.
+   static constexpr std::size_t ShortestLine = 5;
    static constexpr std::size_t StatusLength = 19;
 
    explicit Trig(serial::AbstractBus* bus);
@@ -39,7 +41,7 @@ private:
    void Parse(std::string_view line);
    void SetFrequency(FreqType type, float mhz);
 
-   extdev::LineAssembler m_lines{MaxLine};
+   extdev::LineAssembler m_lines{MaxLine, ShortestLine};
    std::atomic<std::uint32_t> m_lastValidMs; // read by the GUI thread
 };
 

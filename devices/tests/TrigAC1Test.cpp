@@ -83,12 +83,20 @@ TEST_F(TrigTest, TheStatusReportsBothFrequencies)
    EXPECT_FALSE(radio.IsAlive());
 }
 
-TEST_F(TrigTest, ShortAndEndlessLinesDoNotGrow)
+TEST_F(TrigTest, AShortLineGrowsOnUntilADollarAndEndlessNoiseIsCut)
 {
-   // Four characters and CR: dropped, not kept to grow.
-   for (const char c : std::string_view("$PGRM\r")) {
+   // Four characters and a line end carry nothing and stay: the sentence
+   // goes on in the same line, and its second line end reads it whole.
+   const std::string status = TrigStatus("PGRMC01G5ID000001");
+   for (const char c : "$PGRM\r\n" + status.substr(5)) {
       radio.ProcessByte(c);
    }
+   EXPECT_NEAR(radio.GetFrequencies().standby.mhz, 121.505f, 1e-4f);
+   for (const char c : std::string_view("$AB\r")) {
+      radio.ProcessByte(c);
+   }
+   EXPECT_EQ(radio.GetLine(), "AB");
+   radio.ProcessByte('$');
    EXPECT_TRUE(radio.GetLine().empty());
    // Noise without a line end stays within the longest sentence and the
    // next '$' starts afresh.
@@ -96,9 +104,9 @@ TEST_F(TrigTest, ShortAndEndlessLinesDoNotGrow)
       radio.ProcessByte('x');
    }
    EXPECT_LE(radio.GetLine().size(), vazu::radio::Trig::MaxLine);
-   bus.Put(TrigStatus("PGRMC01G5ID000001"));
+   bus.Put(TrigStatus("PGRMC01G5IC000001"));
    radio.Process();
-   EXPECT_NEAR(radio.GetFrequencies().standby.mhz, 121.505f, 1e-4f);
+   EXPECT_NEAR(radio.GetFrequencies().standby.mhz, 121.480f, 1e-4f);
 }
 
 TEST(AC1Test, StatusInTheBandOnlyAndTheLiteralCommands)
