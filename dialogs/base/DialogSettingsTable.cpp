@@ -87,6 +87,28 @@ bool DialogSettingsTable::ChangedWhileOpen() const
    });
 }
 
+void DialogSettingsTable::RunSubDialog(const std::function<void()>& run)
+{
+   std::vector<std::vector<std::uint8_t>> before;
+   before.reserve(m_opened.size());
+   for (const Opened& o : m_opened) {
+      before.push_back(m_host.options->GetBLOB(o.key));
+   }
+   run();
+   for (std::size_t i = 0; i < before.size(); ++i) {
+      Opened& o = m_opened[i];
+      const option::Base* block = GetBlock(o.key);
+      // Still dirty: not stored, so still this dialog's to store.
+      if (block == nullptr || block->IsDirty()) {
+         continue;
+      }
+      std::vector<std::uint8_t> now = m_host.options->GetBLOB(o.key);
+      if (now != before[i]) {
+         o.form = std::move(now);
+      }
+   }
+}
+
 const option::field::Block* DialogSettingsTable::FindTable(option::Key key) const
 {
    for (const Record& r : m_records) {

@@ -148,6 +148,11 @@ public:
    // Whether a field of the dialog's rows differs from its opening value.
    bool RowsChanged() const;
 
+   // Runs a sub-dialog that stores (and repaints) what it changes when it
+   // closes: a block of this dialog it changed and stored is taken as
+   // opened so, and this dialog's close acts only on changes of its own.
+   void RunSubDialog(const std::function<void()>& run);
+
    // The menu row of a field, null when not shown.
    menu::MenuItemBase* FindRow(option::Key block, std::string_view field) const;
    const settings::Declaration& GetDeclaration() const noexcept { return m_declaration; }

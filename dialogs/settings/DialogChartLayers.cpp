@@ -83,9 +83,10 @@ DialogChartLayers::DialogChartLayers(const settings::Pilot& pilot, QWidget* pare
    BindOpacity(FindRow(key::Maps, "weatherAlpha"), pilot.weather, icon::Id::WeatherTransparency);
    // The two sub-dialogs come before the overlays.
    GetTree()->InsertItem(Command("OFM details ...", icon::Id::MapsInfo,
-                                 [this] { Registry::Get().Run(Id::OFMLayers, this); }),
+                                 [this] { RunSubDialog([this] { Registry::Get().Run(Id::OFMLayers, this); }); }),
                          approach);
-   GetTree()->InsertItem(Command("Airspace ...", icon::Id::Airspace, [this] { Registry::Get().Run(Id::Airspace, this); }),
+   GetTree()->InsertItem(Command("Airspace ...", icon::Id::Airspace,
+                                 [this] { RunSubDialog([this] { Registry::Get().Run(Id::Airspace, this); }); }),
                          approach);
    tarvo::Model* model = pilot.model;
    AddItem(Command("Toggle traffic background", icon::Id::ADSBBackgroundToggle, [model] {

@@ -599,6 +599,64 @@ TEST_F(PilotSettings, DetailLayersSaveAndRepaintWhenSwitched)
    EXPECT_EQ(qAlpha(icon.pixel(35, 35)), 0);
 }
 
+// "OFM Details" opened from "Map layers" saves and repaints what it switched
+// when it closes; "Map layers" closing after it repaints only for a change
+// of its own, made before the sub-dialog or after it.
+TEST_F(PilotSettings, MapLayersRepaintOnlyWhatTheirOwnRowsChangedAfterOFMDetails)
+{
+   bool switchTo = true;
+   dialog::Registry::Get().Register(Id::OFMLayers, [this, &switchTo](QWidget* parent) {
+      auto ofm = std::make_unique<dialog::DialogOFMLayers>(pilot, parent);
+      auto* arrival = dynamic_cast<menu::MenuItemToggle*>(ofm->FindRow(okey::Maps, "ofmArrival"));
+      EXPECT_NE(arrival, nullptr);
+      if (arrival != nullptr)
+         arrival->callback(switchTo);
+      QTimer::singleShot(0, ofm.get(), &QDialog::reject);
+      return ofm;
+   });
+   const auto openOFM = [](dialog::DialogChartLayers& layers) {
+      static_cast<menu::MenuItemCallback*>(RowTitled(*layers.GetTree(), "OFM details ..."))->Edit(0);
+   };
+   const auto turnRaster = [this](dialog::DialogChartLayers& layers) {
+      auto* row = dynamic_cast<menu::MenuItemToggle*>(layers.FindRow(okey::Maps, "rasterCharts"));
+      ASSERT_NE(row, nullptr);
+      row->callback(!model.GetOptions().maps.rasterCharts);
+   };
+   {
+      dialog::DialogChartLayers layers(pilot);
+      openOFM(layers);
+      EXPECT_EQ(repaints, 1);
+      EXPECT_EQ(saves, 1);
+   }
+   EXPECT_EQ(repaints, 1);
+   EXPECT_EQ(saves, 1);
+   EXPECT_TRUE(model.GetOptions().maps.layers[3].shown);
+
+   // A row of its own turned before the sub-dialog: stored and repainted
+   // there, nothing left for the close.
+   switchTo = false;
+   {
+      dialog::DialogChartLayers layers(pilot);
+      turnRaster(layers);
+      openOFM(layers);
+      EXPECT_EQ(repaints, 2);
+   }
+   EXPECT_EQ(repaints, 2);
+
+   // Turned after it: the close stores and repaints it.
+   switchTo = true;
+   {
+      dialog::DialogChartLayers layers(pilot);
+      openOFM(layers);
+      EXPECT_EQ(repaints, 3);
+      turnRaster(layers);
+   }
+   EXPECT_EQ(repaints, 4);
+   tarvo::Options read;
+   read.Load(*model.GetDatabase());
+   EXPECT_TRUE(read.maps.layers[3].shown);
+}
+
 TEST_F(PilotSettings, WiFiPortRestartsOnlyForAnotherPort)
 {
    uitest::ScriptedDialogs dialogs;
