@@ -22,6 +22,7 @@
 #include "app/GuiWait.h"
 #include "app/base/ViewChange.h"
 #include "app/input/InputStamp.h"
+#include "app/tests/support/PollUntil.h"
 #include "foundation/time/MonotonicClock.h"
 
 #include <QApplication>
@@ -291,9 +292,7 @@ TEST_F(InputRoadTest, InputFromEverySourceComesBackAfterAWaitInTheOrderItWasMade
       Mouse(pad, QEvent::MouseButtonRelease, t0 + 20);
       made = true;
    });
-   while (!made || wait.GetHeldCount() < 3) {
-      wait.Poll();
-   }
+   ASSERT_TRUE(apptest::PollUntil([&] { return made && wait.GetHeldCount() >= 3; }));
    EXPECT_TRUE(log.empty()) << "input acted inside the wait";
    // Made after the wait's end, posted before the held input is given back.
    PostKey(&keys, QEvent::KeyRelease, Qt::Key_Escape, t0 + 40);
@@ -335,9 +334,7 @@ TEST_F(InputRoadTest, AHeldTouchIsGivenBackAsTheTapQtMakesOfIt)
             TouchTap(pad, device);
             made = true;
          });
-         while (!made) {
-            wait.Poll();
-         }
+         ASSERT_TRUE(apptest::PollUntil([&] { return made; }));
          EXPECT_TRUE(log.empty()) << "the touch acted inside the wait";
          EXPECT_GT(wait.GetHeldCount(), 0u);
       } else {
@@ -362,9 +359,7 @@ TEST_F(InputRoadTest, ATapMadeDuringAWaitActsRightAfterItWithNothingElseHeld)
       QueueMouse(pad, QEvent::MouseButtonRelease);
       made = true;
    });
-   while (!made) {
-      wait.Poll();
-   }
+   ASSERT_TRUE(apptest::PollUntil([&] { return made; }));
    ASSERT_TRUE(log.empty());
    ASSERT_EQ(wait.GetHeldCount(), 0u) << "the wait took the tap in itself";
    QEventLoop loop;
@@ -400,9 +395,7 @@ TEST_F(InputRoadTest, HeldInputComesBackInMadeOrderNotArrivalOrder)
       PostKey(&keys, QEvent::KeyRelease, Qt::Key_Return, t0 + 15);
       made = true;
    });
-   while (!made || wait.GetHeldCount() < 4) {
-      wait.Poll();
-   }
+   ASSERT_TRUE(apptest::PollUntil([&] { return made && wait.GetHeldCount() >= 4; }));
    Settle();
    EXPECT_EQ(log, (std::vector<std::string>{"Return down", "Return up", "pad press", "pad release"}));
 }
@@ -713,10 +706,7 @@ TEST_F(InputRoadTest, TheBoardsFirstTouchComesBackInMadeOrder)
       made = true;
    });
    // The knob's turn held; the touch is taken in at the wait's end.
-   for (int i = 0; i < 1000 && (!made || wait.GetHeldCount() == 0); ++i) {
-      wait.Poll();
-   }
-   ASSERT_GT(wait.GetHeldCount(), 0u);
+   ASSERT_TRUE(apptest::PollUntil([&] { return made && wait.GetHeldCount() > 0; }));
    for (int i = 0; i < 1000 && (i == 0 || wait.GetHeldCount() > 0); ++i) {
       clock.Set(kernel());
       QCoreApplication::processEvents();
