@@ -2,15 +2,17 @@
 
 #include "app/GuiWait.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 
 #include <functional>
 
 namespace apptest {
 
-// A blocking call's wait: polls the GUI thread's wait until done() holds.
-// False after a minute: a broken test fails rather than spins.
-inline bool PollUntil(const std::function<bool()>& done)
+// Takes steps until done() holds; false after a minute: a broken test fails
+// rather than spins.
+template <typename Step>
+bool StepUntil(const std::function<bool()>& done, Step step)
 {
    QElapsedTimer waited;
    waited.start();
@@ -18,9 +20,22 @@ inline bool PollUntil(const std::function<bool()>& done)
       if (waited.elapsed() > 60000) {
          return false;
       }
-      tarvo::GuiWait::Get().Poll();
+      step();
    }
    return true;
+}
+
+// A blocking call's wait: polls the GUI thread's wait until done() holds.
+inline bool PollUntil(const std::function<bool()>& done)
+{
+   return StepUntil(done, [] { tarvo::GuiWait::Get().Poll(); });
+}
+
+// The event loop outside any wait (held input is given back) until done()
+// holds.
+inline bool LoopUntil(const std::function<bool()>& done)
+{
+   return StepUntil(done, [] { QCoreApplication::processEvents(); });
 }
 
 } // namespace apptest
