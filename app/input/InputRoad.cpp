@@ -37,8 +37,11 @@ void InputRoad::Install()
    }
    app->installEventFilter(this);
    m_installed = true;
-   ViewChange::Listen(
-      [this](QWidget* window, const QRect& area) { m_gate.NoteChanged(window->windowHandle(), area); });
+   ViewChange::Listen([this](QWidget* window, const QRect& area) {
+      if (m_gate.NoteChanged(window->windowHandle(), area)) {
+         CancelTouch(window->windowHandle());
+      }
+   });
 }
 
 InputRoad::KeyStage InputRoad::DesktopStage()

@@ -29,9 +29,10 @@ class KeyFocus;
 //      knob and the unit's keys;
 //   5. the window, as Qt delivers it.
 // A window that stops getting the pointer while a finger is down (a modal
-// dialog or the message pop-up opens over it, it is blocked or hidden) is
-// sent a TouchCancel: the touch ends there, and no long press comes from a
-// release that never arrives.
+// dialog or the message pop-up opens over it, it is blocked or hidden), or
+// whose view changes under the finger (a page switch), is sent a
+// TouchCancel: the touch ends there, and no long press comes from a release
+// that never arrives or is dropped.
 class InputRoad final : public QObject
 {
 public:

@@ -4,6 +4,7 @@
 
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <qpa/qwindowsysteminterface_p.h>
 #include <QTouchEvent>
 #include <QWheelEvent>
 
@@ -59,6 +60,13 @@ std::optional<std::uint32_t> ServerTime()
       return time != 0 ? std::optional<std::uint32_t>(time) : std::nullopt;
    }
 #endif
+   // Without X (Qt's evdev touch on the board, the offscreen platform) Qt
+   // stamps what its platform hands over with a clock of its own: read it
+   // as the server's, so the first touch too has its made time.
+   const QElapsedTimer& qtClock = QWindowSystemInterfacePrivate::eventTime;
+   if (qtClock.isValid()) {
+      return static_cast<std::uint32_t>(qtClock.elapsed());
+   }
    return std::nullopt;
 }
 

@@ -94,20 +94,42 @@ void WindowGate::Note(QObject* watched, const QEvent& event)
       m_dropping = nullptr;
    }
    if (TakesKeys(window) && window->type() != Qt::ToolTip) {
+      // What it covered of each window under it is new there; the rest of
+      // that window stays what the pilot saw.
+      const QRect covered = window->geometry();
       for (QWindow* under : QGuiApplication::topLevelWindows()) {
          if (under != window && under->isVisible() && under->type() != Qt::ToolTip) {
-            std::erase_if(m_shown, [under](const Shown& s) { return s.window == under; });
-            Shows(under, now);
+            const QRect whole(QPoint(), under->size());
+            const QRect area = QRect(under->mapFromGlobal(covered.topLeft()), covered.size()) & whole;
+            if (!area.isEmpty()) {
+               Changes(under, now, area == whole ? QRect() : area);
+            }
          }
       }
    }
 }
 
-void WindowGate::NoteChanged(QWindow* window, const QRect& area)
+bool WindowGate::NoteChanged(QWindow* window, const QRect& area)
 {
    if (window == nullptr) {
-      return;
+      return false;
    }
+   Changes(window, common::GetTime(), area);
+   // A finger or button down where it changed: the touch ends here, and its
+   // moves and release do nothing on what showed under it.
+   const bool under = m_lastPressWindow == window && (area.isEmpty() || area.contains(m_lastPressPos.toPoint()));
+   if (!under || (m_touchWindow != window && m_mouseWindow != window)) {
+      return false;
+   }
+   TARVO_LOG(app, "A touch down when what it was on changed is ended");
+   m_touchWindow = nullptr;
+   m_mouseWindow = nullptr;
+   m_dropping = window;
+   return true;
+}
+
+void WindowGate::Changes(QWindow* window, std::uint32_t at, const QRect& area)
+{
    if (area.isEmpty()) {
       std::erase_if(m_shown, [window](const Shown& s) { return s.window == nullptr || s.window == window; });
    } else if (std::count_if(m_shown.begin(), m_shown.end(), [window](const Shown& s) { return s.window == window; })
@@ -119,7 +141,7 @@ void WindowGate::NoteChanged(QWindow* window, const QRect& area)
          m_shown.erase(oldest);
       }
    }
-   Shows(window, common::GetTime(), area);
+   Shows(window, at, area);
 }
 
 void WindowGate::Shows(QWindow* window, std::uint32_t at, const QRect& area)
@@ -233,12 +255,13 @@ bool WindowGate::DropsPointer(QWindow* window, const QEvent& event, std::uint32_
    }
    const QPointF pos = PositionOf(event);
    const bool late = ShownAfter(window, madeAt, pos) || AnyShownAfter(madeAt);
-   // The second tap of a double tap on a window that showed after the first,
-   // or near it on what changed there since (not on the on-screen keyboard:
-   // a key tapped right after the field is typing).
-   const bool near = m_lastPressWindow != window
-                  || std::abs(pos.x() - m_lastPressPos.x()) + std::abs(pos.y() - m_lastPressPos.y())
-                        <= std::min(window->width(), window->height()) / 8;
+   // The second tap of a double tap: near the first, on a window that showed
+   // after it or on what changed there since (not on the on-screen keyboard:
+   // a key tapped right after the field is typing). Near on the screen, the
+   // first tap's window may be gone: a tap elsewhere is the pilot's next
+   // input, whatever closed or changed meanwhile.
+   const QPoint global = window->mapToGlobal(pos.toPoint());
+   const bool near = (global - m_lastPressGlobal).manhattanLength() <= std::min(window->width(), window->height()) / 8;
    const bool second = event.type() != QEvent::Wheel && TakesKeys(window) && m_pressed && near
                     && !Before(madeAt, m_lastPressAt)
                     && static_cast<int>(madeAt - m_lastPressAt)
@@ -257,6 +280,7 @@ bool WindowGate::DropsPointer(QWindow* window, const QEvent& event, std::uint32_
       m_lastPressWindow = window;
       m_lastPressAt = madeAt;
       m_lastPressPos = pos;
+      m_lastPressGlobal = global;
    }
    if (event.type() != QEvent::Wheel) {
       pressedIn = window;

@@ -20,7 +20,8 @@ namespace core {
 // window showed was made before it. The second tap of a double tap belongs
 // to the window the first one hit: it does nothing in a window that showed
 // after the first tap, nor in one uncovered when the window it hit closed
-// and went. What changes under the finger inside a window
+// and went; a tap far from the first is the pilot's next input. A finger
+// down when what it is on changes ends there. What changes under the finger inside a window
 // (a page or icon set switched, a slide-in menu opened or closed, a window
 // closed uncovering another) counts as a window shown then.
 //
@@ -40,8 +41,10 @@ public:
    // windows under it: to what was made before, they are new.
    void Note(QObject* watched, const QEvent& event);
    // What the window shows changed under the finger, all of it or the area
-   // given (window coordinates): new to what was made before.
-   void NoteChanged(QWindow* window, const QRect& area = QRect());
+   // given (window coordinates): new to what was made before. True when a
+   // finger (or button) was down there: its touch ended, the window is to be
+   // told (its moves and release are dropped).
+   bool NoteChanged(QWindow* window, const QRect& area = QRect());
    // True when the event, made at madeAt (monotonic ms), is dropped; target
    // is the window (or, for keys posted to the application, the object) it
    // goes to.
@@ -73,6 +76,8 @@ private:
    void Withdraw(std::uint32_t at);
    // The window counts as shown at `at`.
    void Shows(QWindow* window, std::uint32_t at, const QRect& area = QRect());
+   // The area of the window (empty: all of it) changed at `at`.
+   void Changes(QWindow* window, std::uint32_t at, const QRect& area);
 
    static constexpr long MaxAreas = 16; // changed parts kept per window
    std::vector<Shown> m_shown;
@@ -88,6 +93,7 @@ private:
    QPointer<QWindow> m_lastPressWindow;
    std::uint32_t m_lastPressAt = 0;
    QPointF m_lastPressPos;
+   QPoint m_lastPressGlobal; // on the screen
 };
 
 } // namespace core

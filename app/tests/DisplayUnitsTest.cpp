@@ -1,9 +1,13 @@
 // The display's unit list and unit programmer, wired to its CAN handler as the
 // program wires them, against simulated units on an in-process bus.
 
+#include "app/GuiWait.h"
 #include "app/TarvoCanHandler.h"
 #include "app/TarvoUnitCAN.h"
 #include "app/TarvoUnitInfoContainer.h"
+#include "app/input/InputRoad.h"
+#include "app/input/InputStamp.h"
+#include "app/tests/support/PollUntil.h"
 #include "can/DirectNOD.h"
 #include "can/firmware/FirmwareUpdate.h"
 #include "can/firmware/UnitProgrammerTarvo.h"
@@ -20,6 +24,9 @@
 #include "services/update/UBoot.h"
 #include "tools/unitsim/Simulator.h"
 #include "tools/unitsim/responders/RespondingUnits.h"
+
+#include <QCoreApplication>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -188,6 +195,77 @@ TEST_F(DisplayUnitsTest, TheSimulatedUnitsCompleteTheirIdentitiesAndTheEngineUni
    EXPECT_EQ(names, (std::vector<std::string>{"A01", "A02", "D01", "Z01"}));
    EXPECT_FLOAT_EQ(rilo->GetData().fuelFlowFactor, 1.0f);
    EXPECT_TRUE(rilo->IsSoftwareTank()); // no channel reads a tank
+}
+
+// The simulator's engine unit refusing or stalling the display's transfers
+// (unitsim --refuse-transfers / --stall-transfers 230). Refused, the
+// display's download fails at once; stalled, it fails after its tries, each
+// waited out, and knob steps the pilot makes all through those retries are
+// held: none acts before the download is over, and they act after it. (The
+// stall goes last: the display's download service waits on for the unit a
+// while after its last try.)
+TEST_F(DisplayUnitsTest, AUnitThatRefusesOrStallsTransfersFailsThemAndKeysWaitForTheRetries)
+{
+   std::unique_ptr<can::LocalBusPort> simPort;
+   const auto send = [&simPort](const can::Message& m) { return simPort && simPort->Send(m); };
+   unitsim::Simulator sim(send, unitsim::SimulatorOptions{});
+   unitsim::RespondingUnits responders(send, unitsim::RespondingUnits::DefaultUnits());
+   Connect(simPort, sim, responders);
+   TarvoUnitInfoContainer& list = unit->GetUnitList();
+   can::UnitInfoBase* engine = nullptr;
+   ASSERT_TRUE(cantest::ProcessUntil([&] {
+      sim.Step(100);
+      list.OnTick();
+      engine = list.Find(230);
+      return engine != nullptr;
+   }));
+   core::InputRoad road(nullptr, {});
+   road.Install();
+   struct Knob final : QObject
+   {
+      bool event(QEvent* e) override
+      {
+         if (e->type() != QEvent::KeyPress) {
+            return QObject::event(e);
+         }
+         (downloading ? during : after) += 1;
+         return true;
+      }
+      bool downloading = false;
+      int during = 0;
+      int after = 0;
+   } knob;
+   QTimer turning;
+   turning.setInterval(50);
+   QObject::connect(&turning, &QTimer::timeout, [&knob] {
+      for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+         QCoreApplication::postEvent(
+            &knob, core::input_stamp::MakeKey(type, Qt::Key_Down, Qt::NoModifier, common::GetTime(),
+                                              core::InputSource::Evdev)
+                      .release());
+      }
+   });
+   using Transfers = unitsim::RespondingUnits::Transfers;
+   const std::uint32_t values[] = {1, 2, 3};
+   for (const auto& [transfers, stored] :
+        {std::pair{Transfers::Answer, true}, std::pair{Transfers::Refuse, false}, std::pair{Transfers::Stall, false}}) {
+      SCOPED_TRACE(static_cast<int>(transfers));
+      ASSERT_TRUE(responders.SetTransfers(230, transfers));
+      knob.during = knob.after = 0;
+      knob.downloading = true;
+      turning.start();
+      EXPECT_EQ(engine->Download(77, values, 3, 0), stored);
+      turning.stop();
+      knob.downloading = false;
+      EXPECT_EQ(knob.during, 0) << "a knob step acted inside the retries";
+      ASSERT_TRUE(apptest::LoopUntil([] { return !tarvo::GuiWait::Get().IsHoldingInput(); }));
+      if (transfers == Transfers::Stall) {
+         EXPECT_GT(knob.after, 0) << "the steps made during the retries were lost";
+      }
+   }
+   EXPECT_FALSE(responders.SetTransfers(99, Transfers::Stall)); // no unit there
+   responders.Stop();
+   simPort->StopLoopProcess();
 }
 
 // The simulator's autopilot servos (unitsim --autopilot): listed as the

@@ -5,6 +5,7 @@
 // its keys as always.
 #include "app/GuiWait.h"
 #include "app/input/InputRoad.h"
+#include "app/tests/support/PollUntil.h"
 #include "services/tests/support/NetworkFakes.h"
 
 #include <QCoreApplication>
@@ -68,9 +69,7 @@ protected:
    void WaitUntil(const std::function<bool()>& done)
    {
       waiting = true;
-      while (!done()) {
-         wait.Poll();
-      }
+      EXPECT_TRUE(apptest::PollUntil(done));
       waiting = false;
    }
 

@@ -22,9 +22,11 @@
 #include "app/GuiWait.h"
 #include "app/base/ViewChange.h"
 #include "app/input/InputStamp.h"
+#include "app/tests/support/PollUntil.h"
 #include "foundation/time/MonotonicClock.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -32,6 +34,7 @@
 #include <QTimer>
 #include <QTouchDevice>
 #include <QWidget>
+#include <qpa/qwindowsysteminterface.h>
 
 #include <gtest/gtest.h>
 
@@ -47,18 +50,6 @@
 Q_GUI_EXPORT void qt_handleMouseEvent(QWindow* window, const QPointF& local, const QPointF& global,
                                       Qt::MouseButtons state, Qt::MouseButton button, QEvent::Type type,
                                       Qt::KeyboardModifiers mods, int timestamp);
-
-// Qt's window-system entry as a platform's reader thread reaches it: the
-// event is queued for the GUI thread (its header is not installed).
-class QWindowSystemInterface
-{
-public:
-   class AsynchronousDelivery;
-   template <typename Delivery>
-   static bool handleMouseEvent(QWindow* window, ulong timestamp, const QPointF& local, const QPointF& global,
-                                Qt::MouseButtons state, Qt::MouseButton button, QEvent::Type type,
-                                Qt::KeyboardModifiers mods, Qt::MouseEventSource source);
-};
 
 namespace {
 
@@ -133,6 +124,13 @@ private:
    std::vector<std::string>& m_log;
 };
 
+// The window system's clock where the test stamps its events itself: the
+// test's own.
+void StampOnTheTestClock(common::FakeMonotonicClock& clock)
+{
+   core::input_stamp::SetWindowSystemClockReader([&clock] { return std::optional<std::uint32_t>(clock.Now()); });
+}
+
 class InputRoadTest : public ::testing::Test
 {
 protected:
@@ -140,7 +138,9 @@ protected:
    {
       RoadApp();
       road.Install();
+      StampOnTheTestClock(clock);
    }
+   ~InputRoadTest() override { core::input_stamp::SetWindowSystemClockReader({}); }
 
    static void Show(QWidget& w)
    {
@@ -150,20 +150,19 @@ protected:
 
    // A press or release of the window system on w, made at `at`; the clock
    // is on at least there (nothing arrives before it is made).
-   void Mouse(QWidget& w, QEvent::Type type, std::uint32_t at)
+   void Mouse(QWidget& w, QEvent::Type type, std::uint32_t at, const QPoint& pos = QPoint(50, 50))
    {
       if (static_cast<std::int32_t>(at - clock.Now()) > 0) {
          clock.Set(at);
       }
       const bool press = type == QEvent::MouseButtonPress;
-      qt_handleMouseEvent(w.windowHandle(), QPointF(50, 50), w.mapToGlobal(QPoint(50, 50)),
-                          press ? Qt::LeftButton : Qt::NoButton, Qt::LeftButton, type, Qt::NoModifier,
-                          static_cast<int>(at));
+      qt_handleMouseEvent(w.windowHandle(), pos, w.mapToGlobal(pos), press ? Qt::LeftButton : Qt::NoButton,
+                          Qt::LeftButton, type, Qt::NoModifier, static_cast<int>(at));
    }
-   void Tap(QWidget& w, std::uint32_t at)
+   void Tap(QWidget& w, std::uint32_t at, const QPoint& pos = QPoint(50, 50))
    {
-      Mouse(w, QEvent::MouseButtonPress, at);
-      Mouse(w, QEvent::MouseButtonRelease, at + 40);
+      Mouse(w, QEvent::MouseButtonPress, at, pos);
+      Mouse(w, QEvent::MouseButtonRelease, at + 40, pos);
    }
    // A key of the board's readers (or the grip's), posted to the object,
    // made at `at`.
@@ -194,20 +193,17 @@ protected:
    std::vector<std::string> log;
 };
 
-// Qt stamps what its test entry makes with a clock of its own: learnt
-// afresh from its events, and set back to the test's clock after.
+// Qt stamps what its test entry (and the board's touch screen) makes with a
+// clock of its own: read as the window system's, and set back to the test's
+// clock after.
 class QtStamps
 {
 public:
    explicit QtStamps(common::FakeMonotonicClock& clock) : m_clock(clock)
    {
-      core::input_stamp::ForgetWindowSystemClock();
+      core::input_stamp::SetWindowSystemClockReader({});
    }
-   ~QtStamps()
-   {
-      core::input_stamp::ForgetWindowSystemClock();
-      core::input_stamp::FromWindowSystem(m_clock.Now());
-   }
+   ~QtStamps() { StampOnTheTestClock(m_clock); }
 
 private:
    common::FakeMonotonicClock& m_clock;
@@ -296,9 +292,7 @@ TEST_F(InputRoadTest, InputFromEverySourceComesBackAfterAWaitInTheOrderItWasMade
       Mouse(pad, QEvent::MouseButtonRelease, t0 + 20);
       made = true;
    });
-   while (!made || wait.GetHeldCount() < 3) {
-      wait.Poll();
-   }
+   ASSERT_TRUE(apptest::PollUntil([&] { return made && wait.GetHeldCount() >= 3; }));
    EXPECT_TRUE(log.empty()) << "input acted inside the wait";
    // Made after the wait's end, posted before the held input is given back.
    PostKey(&keys, QEvent::KeyRelease, Qt::Key_Escape, t0 + 40);
@@ -340,9 +334,7 @@ TEST_F(InputRoadTest, AHeldTouchIsGivenBackAsTheTapQtMakesOfIt)
             TouchTap(pad, device);
             made = true;
          });
-         while (!made) {
-            wait.Poll();
-         }
+         ASSERT_TRUE(apptest::PollUntil([&] { return made; }));
          EXPECT_TRUE(log.empty()) << "the touch acted inside the wait";
          EXPECT_GT(wait.GetHeldCount(), 0u);
       } else {
@@ -367,9 +359,7 @@ TEST_F(InputRoadTest, ATapMadeDuringAWaitActsRightAfterItWithNothingElseHeld)
       QueueMouse(pad, QEvent::MouseButtonRelease);
       made = true;
    });
-   while (!made) {
-      wait.Poll();
-   }
+   ASSERT_TRUE(apptest::PollUntil([&] { return made; }));
    ASSERT_TRUE(log.empty());
    ASSERT_EQ(wait.GetHeldCount(), 0u) << "the wait took the tap in itself";
    QEventLoop loop;
@@ -405,9 +395,7 @@ TEST_F(InputRoadTest, HeldInputComesBackInMadeOrderNotArrivalOrder)
       PostKey(&keys, QEvent::KeyRelease, Qt::Key_Return, t0 + 15);
       made = true;
    });
-   while (!made || wait.GetHeldCount() < 4) {
-      wait.Poll();
-   }
+   ASSERT_TRUE(apptest::PollUntil([&] { return made && wait.GetHeldCount() >= 4; }));
    Settle();
    EXPECT_EQ(log, (std::vector<std::string>{"Return down", "Return up", "pad press", "pad release"}));
 }
@@ -509,11 +497,7 @@ public:
       core::input_stamp::SetWindowSystemClockReader(
          [this] { return std::optional<std::uint32_t>(m_clock.Now() - m_behind); });
    }
-   ~ServerClock()
-   {
-      core::input_stamp::SetWindowSystemClockReader({});
-      core::input_stamp::FromWindowSystem(m_clock.Now());
-   }
+   ~ServerClock() { StampOnTheTestClock(m_clock); }
    // The server's time of a monotonic one.
    std::uint32_t Stamp(std::uint32_t monotonic) const { return monotonic - m_behind; }
    void FallBehind(std::uint32_t ms) { m_behind += ms; }
@@ -608,4 +592,124 @@ TEST_F(InputRoadTest, InputMadeInTheMillisecondOfAChangeWasMadeBeforeIt)
    Tap(pad, u + 150);
    Settle();
    EXPECT_EQ(log, (std::vector<std::string>{"pad press", "pad release"}));
+}
+
+// A finger down when what it is on changes (a page switched under it): the
+// window is told its touch ended, so no long press comes of it, and its
+// release does nothing on what showed; the next tap acts. A change elsewhere
+// in the window leaves the touch as it was.
+TEST_F(InputRoadTest, AFingerDownWhenWhatItIsOnChangesEndsThere)
+{
+   Pad pad(log, "pad");
+   Show(pad);
+   const std::vector<std::pair<QRect, std::vector<std::string>>> cases{
+      {QRect(), {"pad press", "pad touch-cancel", "pad press", "pad release"}},
+      {QRect(0, 70, 100, 30), {"pad press", "pad touch-cancel", "pad press", "pad release"}},
+      {QRect(0, 0, 100, 20), {"pad press", "pad release", "pad press", "pad release"}},
+   };
+   for (const auto& [area, expected] : cases) {
+      SCOPED_TRACE(area.y());
+      log.clear();
+      clock.Advance(1000);
+      Mouse(pad, QEvent::MouseButtonPress, clock.Now(), QPoint(50, 80));
+      clock.Advance(100);
+      core::ViewChange::Notify(&pad, area);
+      clock.Advance(100);
+      Mouse(pad, QEvent::MouseMove, clock.Now(), QPoint(50, 85));
+      Mouse(pad, QEvent::MouseButtonRelease, clock.Now(), QPoint(50, 85));
+      clock.Advance(1000);
+      Tap(pad, clock.Now());
+      Settle();
+      EXPECT_EQ(log, expected);
+   }
+}
+
+// A double tap is two taps near each other on the screen. Right after a tap
+// that closed a dialog, a tap far from it acts on what the dialog uncovered
+// and a near one does nothing there; a window that hides between two taps
+// on neighbouring rows elsewhere leaves the second acting.
+TEST_F(InputRoadTest, OnlyATapNearTheFirstIsTheSecondOfADoubleTap)
+{
+   Pad below(log, "below");
+   below.setGeometry(0, 0, 800, 600);
+   Show(below);
+   for (const bool far : {true, false}) {
+      SCOPED_TRACE(far);
+      Pad dialog(log, "dialog");
+      dialog.setGeometry(100, 100, 600, 450);
+      Show(dialog);
+      dialog.onRelease = [&dialog] { dialog.hide(); };
+      clock.Advance(1000);
+      log.clear();
+      const std::uint32_t t = clock.Now();
+      Tap(dialog, t, QPoint(580, 20)); // its cross, at (680, 120) on the screen
+      Tap(below, t + 150, far ? QPoint(150, 500) : QPoint(670, 130));
+      Settle();
+      std::vector<std::string> expected{"dialog press", "dialog release", "dialog touch-cancel"};
+      if (far) {
+         expected.insert(expected.end(), {"below press", "below release"});
+      }
+      EXPECT_EQ(log, expected);
+   }
+
+   Pad other(log, "other");
+   other.setGeometry(600, 0, 100, 100);
+   Show(other);
+   clock.Advance(1000);
+   log.clear();
+   const std::uint32_t t = clock.Now();
+   Tap(below, t, QPoint(300, 300));
+   other.hide();
+   Tap(below, t + 150, QPoint(300, 340));
+   Settle();
+   EXPECT_EQ(std::count(log.begin(), log.end(), "below release"), 2);
+}
+
+// The board's touch screen without X: Qt stamps its touches with its own
+// clock. The first touch, made before a knob step and taken in only after a
+// stall of the GUI thread, comes back first.
+TEST_F(InputRoadTest, TheBoardsFirstTouchComesBackInMadeOrder)
+{
+   static QTouchDevice* device = QTest::createTouchDevice();
+   // The test's clock follows the kernel's here, as the board's does.
+   const auto kernel = [] {
+      QElapsedTimer now;
+      now.start();
+      return static_cast<std::uint32_t>(now.msecsSinceReference());
+   };
+   clock.Set(kernel());
+   Pad pad(log, "pad");
+   Show(pad);
+   KeyLog keys(log);
+   QtStamps stamps(clock);
+   clock.Set(kernel());
+   tarvo::GuiWait& wait = tarvo::GuiWait::Get();
+   bool made = false;
+   QTimer::singleShot(0, [&] {
+      // Queued by the touch screen's reader thread, stamped by Qt as made.
+      for (const Qt::TouchPointState state : {Qt::TouchPointPressed, Qt::TouchPointReleased}) {
+         QWindowSystemInterface::TouchPoint point;
+         point.id = 0;
+         point.state = state;
+         point.area = QRectF(pad.mapToGlobal(QPoint(50, 50)), QSizeF(1, 1));
+         point.normalPosition = QPointF(0.5, 0.5);
+         point.pressure = state == Qt::TouchPointReleased ? 0 : 1;
+         QWindowSystemInterface::handleTouchEvent<QWindowSystemInterface::AsynchronousDelivery>(
+            pad.windowHandle(), device, {point});
+      }
+      const std::uint32_t touched = kernel();
+      PostKey(&keys, QEvent::KeyPress, Qt::Key_Down, touched + 30);
+      PostKey(&keys, QEvent::KeyRelease, Qt::Key_Down, touched + 30);
+      // The GUI thread busy past the knob step before it takes the touch in.
+      while (static_cast<std::int32_t>(kernel() - touched) < 60) {
+      }
+      made = true;
+   });
+   // The knob's turn held; the touch is taken in at the wait's end.
+   ASSERT_TRUE(apptest::PollUntil([&] { return made && wait.GetHeldCount() > 0; }));
+   for (int i = 0; i < 1000 && (i == 0 || wait.GetHeldCount() > 0); ++i) {
+      clock.Set(kernel());
+      QCoreApplication::processEvents();
+   }
+   EXPECT_EQ(log, (std::vector<std::string>{"pad press", "pad release", "Down down", "Down up"}));
 }

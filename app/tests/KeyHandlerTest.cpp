@@ -6,6 +6,7 @@
 #include "app/base/AbstractInput.h"
 #include "app/input/InputRoad.h"
 #include "app/input/InputStamp.h"
+#include "app/tests/support/PollUntil.h"
 #include "foundation/time/MonotonicClock.h"
 
 #include <QApplication>
@@ -280,9 +281,8 @@ TEST_F(KeyHandlerTest, CancelHeldAcrossAWaitsEndIsOneLongOrOneShortCancelByItsSt
       rec.actions.clear();
       const std::uint32_t pressed = common::GetTime();
       post(QEvent::KeyPress, pressed);
-      while (wait.GetHeldCount() < 1) {
-         wait.Poll(); // the wait in which the press is made
-      }
+      // The wait in which the press is made.
+      ASSERT_TRUE(apptest::PollUntil([&wait] { return wait.GetHeldCount() >= 1; }));
       post(QEvent::KeyRelease, pressed + heldMs);
       clock.Advance(heldMs + 200);
       handler.Update(); // the tick, before the release has been handed over

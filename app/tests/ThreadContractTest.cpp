@@ -78,6 +78,10 @@ protected:
          m_app = std::make_unique<QCoreApplication>(argc, argv);
       }
    }
+   // The wait is the process's: what a poll left it to do (its give-back of
+   // held input) runs before an application of this test's goes, else it
+   // would be lost and the wait would hold input ever after.
+   void TearDown() override { QCoreApplication::sendPostedEvents(); }
 
    std::unique_ptr<QCoreApplication> m_app;
    can::DirectNOD nod;

@@ -16,6 +16,8 @@
 #include "ui/widget/Services.h"
 
 #include "app/ConsolePopup.h"
+#include "app/input/InputRoad.h"
+#include "app/input/InputStamp.h"
 #include "app/TarvoModel.h"
 #include "app/TarvoUnitCAN.h"
 #include "can/DirectNOD.h"
@@ -27,6 +29,7 @@
 #include "devices/model/tests/support/TrafficFeed.h"
 #include "devices/model/traffic/AssignShortId.h"
 #include "foundation/system/RootedPath.h"
+#include "foundation/time/MonotonicClock.h"
 #include "foundation/time/Freshness.h"
 #include "foundation/time/SystemTime.h"
 #include "foundation/units/UnitGroup.h"
@@ -64,6 +67,12 @@
 #include "panel/tests/support/WindowApp.h"
 
 #include <gtest/gtest.h>
+
+// The window system's entry for a mouse event with its own stamp, as Qt's
+// test library reaches it.
+Q_GUI_EXPORT void qt_handleMouseEvent(QWindow* window, const QPointF& local, const QPointF& global,
+                                      Qt::MouseButtons state, Qt::MouseButton button, QEvent::Type type,
+                                      Qt::KeyboardModifiers mods, int timestamp);
 
 #include <cstring>
 #include <filesystem>
@@ -593,6 +602,59 @@ TEST_F(MainPanelTest, AShortTouchWithin10PixelsIsATapAtTheReleasePoint)
    Finger(*w, QEvent::MouseButtonPress, QPoint(200, 200), 0xffffffc0ul);
    Finger(*w, QEvent::MouseButtonRelease, QPoint(200, 200), 0x24ul);
    EXPECT_EQ(p->taps.size(), 2u);
+}
+
+// The program's own page switch under a finger and under a key held down,
+// on the input road: the finger's touch ends there, so its release taps
+// nothing on the new page and no long press comes of it; the key is
+// withdrawn. The next tap acts on the new page.
+TEST_F(MainPanelTest, APageSwitchEndsTheFingerAndWithdrawsTheKeyDownOnIt)
+{
+   core::InputRoad road(nullptr, {});
+   road.Install();
+   std::vector<int> withdrawn;
+   road.SetWithdraw([&withdrawn](int key) { withdrawn.push_back(key); });
+   // The window system stamps on the test's clock.
+   common::FakeMonotonicClock clock;
+   core::input_stamp::SetWindowSystemClockReader([&clock] { return std::optional<std::uint32_t>(clock.Now()); });
+   struct Restore
+   {
+      ~Restore() { core::input_stamp::SetWindowSystemClockReader({}); }
+   } restore;
+   auto w = MakeWindow({Role::Classic, Role::Chart});
+   Show(*w);
+   ProbePanel* gauges = Active(*w);
+   const QPoint at(300, 250);
+   const auto finger = [&w, &clock, at](QEvent::Type type) {
+      qt_handleMouseEvent(w->windowHandle(), at, w->mapToGlobal(at),
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::LeftButton, type,
+                          Qt::NoModifier, static_cast<int>(clock.Now()));
+   };
+   clock.Advance(1000);
+   finger(QEvent::MouseButtonPress);
+   QCoreApplication::postEvent(qApp, core::input_stamp::MakeKey(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier,
+                                                                clock.Now(), core::InputSource::Evdev)
+                                        .release());
+   QCoreApplication::sendPostedEvents();
+   ASSERT_TRUE(w->GetLongPressTimer().isActive());
+
+   clock.Advance(50);
+   w->MovePanel(1);
+   ProbePanel* chart = Active(*w);
+   ASSERT_NE(chart, gauges);
+   EXPECT_FALSE(w->GetLongPressTimer().isActive()) << "the long press would come on the new page";
+   EXPECT_EQ(withdrawn, std::vector<int>{Qt::Key_Return});
+   clock.Advance(50);
+   finger(QEvent::MouseButtonRelease);
+   EXPECT_TRUE(chart->taps.empty());
+   EXPECT_TRUE(chart->longTouches.empty());
+   EXPECT_TRUE(gauges->taps.empty());
+
+   clock.Advance(1000);
+   finger(QEvent::MouseButtonPress);
+   clock.Advance(40);
+   finger(QEvent::MouseButtonRelease);
+   EXPECT_EQ(chart->taps, std::vector<QPoint>{at});
 }
 
 TEST_F(MainPanelTest, ATouchOnTheEditButtonOpensTheEditMenuOnlyInEditMode)

@@ -43,6 +43,8 @@ struct Options
    bool grip = false;                      // a stick grip on the bus
    bool autopilot = false;                 // the autopilot's two servos on the bus
    bool transition = false;                // ... waiting for their firmware transition
+   std::optional<std::uint8_t> refuseNode; // a unit that refuses the display's transfers
+   std::optional<std::uint8_t> stallNode;  // a unit that lets them time out
 };
 
 // The production station: serial 333 on a node of its own.
@@ -62,7 +64,7 @@ void PrintUsage()
       "--overheat: after the cruise the oil "
       "temperature climbs into its red range\n  (1.5 minutes more).\n  --start-at: the flight starts S seconds into its script (0-3600; 90 is\n  airborne in the climb, 200 in the turn).\n  --test-mode: asks the display to start its test "
       "mode once it is on the\n  bus.\n  --bootloader: also a unit of that "
-      "hardware id (1-255) in its boot loader,\n  asking for its firmware and reporting the image it received.\n  --report-station: also the production station (serial 333), which asks\n  the display for its report every 5 s until the archive comes, and keeps\n  it in the file; no engine unit runs then.\n  --grip: also a stick grip (node 215, serial 1100), for its key map.\n  --autopilot: also the autopilot's servos (nodes 150 and 151, serials 6001\n  and 9001, hardware 1.3 and 2.1), their firmware transition done.\n  --transition: the autopilot's servos waiting for their firmware transition\n  (implies --autopilot).");
+      "hardware id (1-255) in its boot loader,\n  asking for its firmware and reporting the image it received.\n  --report-station: also the production station (serial 333), which asks\n  the display for its report every 5 s until the archive comes, and keeps\n  it in the file; no engine unit runs then.\n  --grip: also a stick grip (node 215, serial 1100), for its key map.\n  --autopilot: also the autopilot's servos (nodes 150 and 151, serials 6001\n  and 9001, hardware 1.3 and 2.1), their firmware transition done.\n  --transition: the autopilot's servos waiting for their firmware transition\n  (implies --autopilot).\n  --refuse-transfers N: the unit at node N refuses every push and download\n  the display asks of it (a full or busy flash), so each of its tries fails.\n  --stall-transfers N: the unit at node N takes no frame in, so each of the\n  display's tries waits out its time; its signs of life go on.");
 }
 
 std::optional<Options> ParseOptions(int argc, char** argv)
@@ -97,6 +99,16 @@ std::optional<Options> ParseOptions(int argc, char** argv)
             return std::nullopt;
          }
          o.startS = a->value;
+      } else if (auto refuse = args.Unsigned("--refuse-transfers", 1, 255)) {
+         if (!refuse->ok) {
+            return std::nullopt;
+         }
+         o.refuseNode = static_cast<std::uint8_t>(refuse->value);
+      } else if (auto stall = args.Unsigned("--stall-transfers", 1, 255)) {
+         if (!stall->ok) {
+            return std::nullopt;
+         }
+         o.stallNode = static_cast<std::uint8_t>(stall->value);
       } else if (auto h = args.Unsigned("--bootloader", 1, 255)) {
          if (!h->ok) {
             return std::nullopt;
@@ -178,6 +190,14 @@ int Run(const Options& options, const sigset_t& stopSignals)
    unitsim::RespondingUnits responders(
       [&portPtr](const can::Message& m) { return portPtr != nullptr && portPtr->Send(m); }, units);
    responders.PlayServos(options.transition);
+   using Transfers = unitsim::RespondingUnits::Transfers;
+   for (const auto& [node, transfers] : {std::pair{options.refuseNode, Transfers::Refuse},
+                                         std::pair{options.stallNode, Transfers::Stall}}) {
+      if (node.has_value() && !responders.SetTransfers(*node, transfers)) {
+         TARVO_WARN(tools, "unitsim: no unit plays node {}", static_cast<unsigned>(*node));
+         return 2;
+      }
+   }
    std::atomic<int> displayNode{-1};
    std::unique_ptr<unitsim::SimBootloader> bootloader;
    if (options.bootloader) {

@@ -26,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -299,6 +300,19 @@ TEST_F(OptionsPanelTest, FailedPushAndTankStoreAreShown)
 
 TEST_F(OptionsPanelTest, EveryOptionIconHasItsPicture)
 {
+   // The pictures' folders are the process's: set back as they were after
+   // (a later test lays a panel out without a painter, and without its
+   // pictures).
+   struct Folders
+   {
+      std::filesystem::path pixmaps = pixmap::Pixmaps::GetPath();
+      std::filesystem::path icons = icon::Icons::GetPath();
+      ~Folders()
+      {
+         pixmap::Pixmaps::SetPath(pixmaps);
+         icon::Icons::SetPath(icons);
+      }
+   } const restore;
    pixmap::Pixmaps::SetFolder(QStringLiteral(TARVO_BINARY_DIR "/images"));
    icon::Icons::SetPath(TARVO_BINARY_DIR "/images");
    class IconServices final : public widget::AbstractServices

@@ -128,8 +128,22 @@ void RespondingUnits::PlayServos(bool awaitsTransition)
 void RespondingUnits::Receive(const can::Message& message)
 {
    for (auto& unit : m_units) {
-      unit->Process(message);
+      if (!m_stalled[unit->GetNodeId()].load()) {
+         unit->Process(message);
+      }
    }
+}
+
+bool RespondingUnits::SetTransfers(std::uint8_t node, Transfers transfers)
+{
+   UnitResponders* unit = Find(node);
+   if (unit == nullptr) {
+      return false;
+   }
+   unit->RefusePushes(transfers == Transfers::Refuse);
+   unit->RefuseDownloads(transfers == Transfers::Refuse);
+   m_stalled[node] = transfers == Transfers::Stall;
+   return true;
 }
 
 void RespondingUnits::Start()

@@ -3,6 +3,8 @@
 #include "options/rilo/RiloData.h"
 #include "tools/unitsim/responders/UnitResponders.h"
 
+#include <array>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -57,6 +59,19 @@ public:
    // The unit at a node, or null.
    UnitResponders* Find(std::uint8_t node) noexcept;
 
+   // What the unit at a node does with the transfers the display asks of
+   // it: answers them; refuses every push and download (a full or busy
+   // flash), so each try fails at once; or stalls (takes no frame in, so
+   // each try waits out its time; its signs of life go on). Any thread;
+   // false when no unit plays the node.
+   enum class Transfers
+   {
+      Answer,
+      Refuse,
+      Stall,
+   };
+   bool SetTransfers(std::uint8_t node, Transfers transfers);
+
    // The units the simulator plays by default: air data (210), engine (230),
    // compass (220) and input/output box (240).
    static std::vector<UnitIdentity> DefaultUnits();
@@ -76,6 +91,7 @@ private:
    void Loop(std::stop_token stop);
 
    std::vector<std::unique_ptr<UnitResponders>> m_units;
+   std::array<std::atomic<bool>, 256> m_stalled{}; // by node
    std::jthread m_thread; // last: stopped before the units go
 };
 
