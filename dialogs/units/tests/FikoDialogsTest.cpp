@@ -195,7 +195,8 @@ TEST_F(FikoDialogs, AKeyPressedFirstGetsARowAndOpensItsEditorTheSecondTime)
       action->ValueChanged(QVariant(static_cast<double>(Action::Ok)));
    });
    Press(grip, Function::Key3);
-   ASSERT_TRUE(cantest::ProcessUntil([&] { return opened && !d.IsBusy(); }, WaitLimitMs));
+   ASSERT_TRUE(cantest::ProcessUntil([&] { return opened && !d.IsBusy(); }, WaitLimitMs))
+      << "editor opened " << opened << ", dialog busy " << d.IsBusy() << ", keys received " << received.load();
    EXPECT_TRUE(d.IsChanged());
    ASSERT_EQ(Map().GetItems().size(), 1u);
    EXPECT_EQ(Map().GetItems()[0], (Item{GripSerial, 2801, Function::Key3, Action::Ok, Action::LongOk, 0}));
