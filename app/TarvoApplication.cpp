@@ -29,6 +29,7 @@
 #include "can/port/PortFactory.h"
 #include "devices/gnss/ExtendedReceiverNMEA.h"
 #include "foundation/file/MemoryFile.h"
+#include "foundation/folder/StagingFolder.h"
 #include "foundation/log/Log.h"
 #include "foundation/system/RootedPath.h"
 #include "foundation/text/Format.h"
@@ -897,7 +898,14 @@ void TarvoApplication::MakeReport()
       return;
    }
    m_reportRunning = true;
-   const std::filesystem::path folder = m_paths.Get(Path::Temporary) / "Backup";
+   // The settings copy lives in a staging folder of the backup's kind, gone
+   // once the archive is packed (or with the job, when it never runs).
+   auto staging = std::make_shared<const file::StagingFolder>(m_paths.Get(Path::Temporary));
+   if (!*staging) {
+      m_reportRunning = false;
+      return;
+   }
+   const std::filesystem::path folder = staging->Get() / "Backup";
    report::Inputs inputs;
    inputs.slave = m_board.IsSlave();
    inputs.logoFile = m_paths.Get(Path::Writable) / "Logo.img";
@@ -918,8 +926,9 @@ void TarvoApplication::MakeReport()
    // The backup reports its own errors; the report goes all the same.
    tarvo::IO::Backup(*m_model, folder);
    report::WriteReport(lines, folder / "Report.txt");
-   m_taskPool.Execute([this, folder] {
+   m_taskPool.Execute([this, folder, staging]() mutable {
       const QByteArray archive = report::PackFolder(folder);
+      staging.reset();
       QMetaObject::invokeMethod(
          this, [this, archive] { FinishReport(archive); }, Qt::QueuedConnection);
    });

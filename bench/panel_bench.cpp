@@ -259,9 +259,16 @@ void ModernAhrsFrame(benchmark::State& state)
          state.SkipWithError("no terrain");
          return;
       }
-      attitude->GetTerrainWorker()->wait(QDeadlineTimer(QDeadlineTimer::Forever));
-      for (int i = 0; i < 64; ++i) {
-         frame(); // the texture uploaded, the detail settled
+      // Frames until the terrain is drawn (its rebuilds waited for, the
+      // texture uploaded): a busy machine takes more of them. Only a hang
+      // ends the wait.
+      const QDeadlineTimer hang(120000);
+      while (attitude->GetTerrainTriangles() == 0 && !hang.hasExpired()) {
+         if (map::Map3DImage* worker = attitude->GetTerrainWorker()) {
+            worker->wait(hang);
+         }
+         frame();
+         QCoreApplication::processEvents();
       }
       if (attitude->GetTerrainTriangles() == 0) {
          state.SkipWithError("no terrain drawn (no position?)");

@@ -45,6 +45,9 @@ constexpr const char* OldParametersName = "Parameters.bak";
 constexpr const char* OldParametersMagic = "paramStorage";
 constexpr std::uint16_t OldParametersVersion = 2;
 constexpr std::uint32_t ScratchCapacity = 10u * 1024u * 1024u;
+// How long the notice of a restore still ending stands: about as long as
+// the rolling back of its copy may take.
+constexpr unsigned RestoreEndingMs = 120000;
 constexpr std::uint32_t LayoutId = dbid::Option(option::key::TarvoLayout);
 
 // The autopilot blocks the air-data unit serves, in the order they are
@@ -408,7 +411,13 @@ bool Restore(Model& model, const fs::path& folder)
          return false;
       }
       const fs::path copy = folder / DatabaseBackupName;
-      if (fs::exists(copy) && database->Restore(copy, model.GetWait())) {
+      // Past its limit the copy is stopped and rolled back, which takes a
+      // while more: the pilot sees it is still ending.
+      const auto stillEnding = [&model] {
+         model.PostCautionMsg("Restore is taking too long and is being stopped.\nThe settings stay as they were.",
+                              RestoreEndingMs, 1000, vazu::message::Behavior::Log | vazu::message::Behavior::Popup);
+      };
+      if (fs::exists(copy) && database->Restore(copy, model.GetWait(), stillEnding)) {
          RestoreRiloFromDatabase(model);
          RestoreAPFromDatabase(model);
          return true;

@@ -175,6 +175,15 @@ TEST(TarvoProgramTest, TheStationGetsTheProductionReport)
    ASSERT_TRUE(display.Start({tarvo.string(), "--no-screen"}, root, root / "tarvo.log"));
    EXPECT_TRUE(apptest::WaitForText(root / "unitsim.log", "unitsim: production report received"))
       << ReadText(root / "tarvo.log") << ReadText(root / "unitsim.log");
+   // The settings copied for the report are gone once it is packed.
+   std::vector<std::string> left;
+   for (const fs::directory_entry& entry : fs::directory_iterator(root / "tmp")) {
+      const std::string name = entry.path().filename().string();
+      if (name == "Backup" || name.starts_with("settings-")) {
+         left.push_back(name);
+      }
+   }
+   EXPECT_EQ(left, std::vector<std::string>{}) << "the report's copy of the settings stayed";
    display.Signal(SIGINT);
    display.Wait();
    sim.Signal(SIGTERM);

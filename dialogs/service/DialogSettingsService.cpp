@@ -179,6 +179,8 @@ void DialogSettingsService::Backup()
    case Step::Failed: m_service.Post("USB memory stick not detected/writable."); return;
    case Step::Done: break;
    }
+   // What a backup cut short by a pull left on this stick.
+   service::backup::RemoveUnfinished(stick.Folder());
    // This backup's copy of the settings lives in a staging folder of its
    // own, gone when the backup ends.
    const service::backup::Staging staging(m_service.temporary);
@@ -189,11 +191,11 @@ void DialogSettingsService::Backup()
    }
    // The bus reads and the copy took a while: the stick may be gone.
    bool removed = false;
-   const auto stillThere = [&stick, &removed] {
-      removed = !stick.StillMounted();
+   const auto stillThere = [&stick, &removed](bool begun) {
+      removed = !stick.StillMounted(begun ? service::backup::StickRemovedUnfinished : core::StickAction::StickRemoved);
       return !removed;
    };
-   if (!stillThere()) {
+   if (!stillThere(false)) {
       return; // told
    }
    const std::filesystem::path target = stick.Folder();
@@ -209,9 +211,20 @@ void DialogSettingsService::Backup()
    m_service.Post("Backup complete.\nFile: " + name);
 }
 
+bool DialogSettingsService::RefusedInFlight() const
+{
+   // A restore ends in a restart, which the instruments must not go through
+   // in flight or with an engine running.
+   if (m_service.model == nullptr || !m_service.model->IsFlyingOrEngineRunning()) {
+      return false;
+   }
+   m_service.Post("Aircraft must not fly.\nEngine must not run.");
+   return true;
+}
+
 void DialogSettingsService::Restore()
 {
-   if (m_service.filesystem == nullptr) {
+   if (m_service.filesystem == nullptr || RefusedInFlight()) {
       return;
    }
    // Nothing else changes the stick while the archive is chosen and read.
@@ -222,6 +235,10 @@ void DialogSettingsService::Restore()
    DialogFileSelect select(QStringLiteral("Select backup"), this, stick.Folder(), DialogFileSelect::TextMode::Name,
                            {QStringLiteral("*.tgz")}, m_service.temporary);
    if (select.exec() != QDialog::Accepted) {
+      return;
+   }
+   // Asked again: the choice took a while.
+   if (RefusedInFlight()) {
       return;
    }
    const std::string archive = select.GetSelectedData().toString().toStdString();

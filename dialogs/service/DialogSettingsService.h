@@ -29,6 +29,9 @@ public:
    void OnSave();
 
 private:
+   // True, and the pilot told, while the aircraft flies or an engine runs.
+   bool RefusedInFlight() const;
+
    service::Host m_service;
    bool m_saved = false;
    bool m_passwordChanged = false;

@@ -18,7 +18,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <system_error>
+#include <unistd.h>
 #include <vector>
 
 namespace dialog::service::backup {
@@ -124,13 +126,10 @@ unsigned NextNumber(const fs::path& folder, const std::string& base)
    return next;
 }
 
-bool Write(const fs::path& parent, const fs::path& archive, common::Wait& wait, const std::function<bool()>& stillThere,
-           int limitMs)
+bool Write(const fs::path& parent, const fs::path& archive, common::Wait& wait,
+           const std::function<bool(bool begun)>& stillThere, int limitMs)
 {
-   const auto there = [&stillThere] { return !stillThere || stillThere(); };
-   if (!there()) {
-      return false;
-   }
+   const auto there = [&stillThere](bool begun) { return !stillThere || stillThere(begun); };
    std::error_code ec;
    if (fs::exists(archive, ec)) {
       TARVO_WARN(dialogs, "Backup archive {} exists already", archive.string());
@@ -138,23 +137,37 @@ bool Write(const fs::path& parent, const fs::path& archive, common::Wait& wait, 
    }
    const fs::path partial = fs::path(archive).concat(PartSuffix);
    fs::remove(partial, ec);
-   // Gone on every way out but the rename, a throwing wait's too.
+   // Opened first and the stick checked after: the file written is the one
+   // that was opened while the stick was there, never one of the bare mount
+   // point on the display's own disk (a pull between a check and an open).
+   const int fd = ::open(partial.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+   if (fd < 0) {
+      TARVO_WARN(dialogs, "Backup archive {} not opened: {}", partial.string(), std::strerror(errno));
+      return false;
+   }
+   // Closed and gone on every way out but the rename, a throwing wait's too.
    struct Partial
    {
       const fs::path& path;
+      int fd;
       ~Partial()
       {
+         ::close(fd);
          std::error_code error;
          fs::remove(path, error);
       }
-   } removed{partial};
+   } removed{partial, fd};
+   if (!there(false)) {
+      return false;
+   }
    // Both end with the program: killed half-way, it leaves no writer behind.
    common::ChildProcess tar;
    common::ChildProcess gzip;
    tar.setStandardErrorFile(QProcess::nullDevice());
    gzip.setStandardErrorFile(QProcess::nullDevice());
    tar.setStandardOutputProcess(&gzip);
-   gzip.setStandardOutputFile(Q(partial), QIODevice::Truncate);
+   // The open file itself, wherever its path leads by now.
+   gzip.setStandardOutputFile(QStringLiteral("/proc/self/fd/%1").arg(fd), QIODevice::Truncate);
    gzip.start(QStringLiteral("gzip"), {QStringLiteral("-c")});
    // The one database copy, never whatever else lies in the folder.
    const std::string member = std::string(Folder) + '/' + std::string(Database);
@@ -166,13 +179,13 @@ bool Write(const fs::path& parent, const fs::path& archive, common::Wait& wait, 
    const bool compressed = Finish(gzip, wait, static_cast<int>(deadline.remainingTime()));
    const auto listed = packed && compressed ? List(partial, wait, limitMs) : std::nullopt;
    const bool complete = listed && QString::fromStdString(*listed).split('\n').contains(QString::fromStdString(member));
-   if (!complete || fs::exists(archive, ec)) {
-      TARVO_WARN(dialogs, "Backup archive not written: tar {}, gzip {}, listed {}", packed, compressed, complete);
+   // Gone meanwhile: what was written went with the stick (and could not
+   // be listed back).
+   if (!there(true)) {
       return false;
    }
-   // Gone meanwhile: what was written is on the display's own disk now
-   // (or with the stick) and goes.
-   if (!there()) {
+   if (!complete || fs::exists(archive, ec)) {
+      TARVO_WARN(dialogs, "Backup archive not written: tar {}, gzip {}, listed {}", packed, compressed, complete);
       return false;
    }
    fs::rename(partial, archive, ec);
@@ -181,31 +194,6 @@ bool Write(const fs::path& parent, const fs::path& archive, common::Wait& wait, 
       return false;
    }
    return true;
-}
-
-Staging::Staging(const fs::path& temporary)
-{
-   std::error_code ec;
-   fs::create_directories(temporary, ec);
-   // mkdtemp makes it 0700.
-   std::string name = (temporary / (std::string(StagingPrefix) + "XXXXXX")).string();
-   if (::mkdtemp(name.data()) == nullptr) {
-      TARVO_WARN(dialogs, "Staging folder in {} not made: {}", temporary.string(), std::strerror(errno));
-      return;
-   }
-   m_folder = name;
-}
-
-Staging::~Staging()
-{
-   if (m_folder.empty()) {
-      return;
-   }
-   std::error_code ec;
-   fs::remove_all(m_folder, ec);
-   if (ec) {
-      TARVO_WARN(dialogs, "Staging folder {} not removed: {}", m_folder.string(), ec.message());
-   }
 }
 
 namespace {
@@ -235,23 +223,53 @@ std::size_t RemoveStaging(const fs::path& temporary)
 
 } // namespace
 
+namespace {
+
+// "<name>.tgz.part".
+bool IsUnfinished(const fs::path& file)
+{
+   return file.extension() == PartSuffix && file.stem().extension() == ".tgz";
+}
+
+} // namespace
+
+std::size_t RemoveUnfinished(const fs::path& folder)
+{
+   std::size_t removed = 0;
+   std::error_code ec;
+   for (const fs::directory_entry& entry : fs::directory_iterator(folder, ec)) {
+      const fs::path& part = entry.path();
+      std::error_code typeError;
+      if (!IsUnfinished(part) || !entry.is_regular_file(typeError) || entry.is_symlink(typeError)) {
+         continue;
+      }
+      std::error_code removeError;
+      removed += fs::remove(part, removeError) ? 1 : 0;
+   }
+   if (removed > 0) {
+      TARVO_LOG(dialogs, "{} unfinished backup archive(s) removed from {}", removed, folder.string());
+   }
+   return removed;
+}
+
 std::size_t RemoveLeftovers(const core::Filesystem& filesystem, const fs::path& temporary)
 {
    RemoveStaging(temporary);
    core::StickAction stick(&filesystem);
-   if (!stick || !stick.IsMounted()) {
+   if (!stick) {
       return 0;
    }
-   // "<name>.tgz.part"; a stick that fails to list is left as it is.
+   if (!stick.IsMounted()) {
+      // The bare mount point is the display's own disk.
+      return stick.Folder().empty() ? 0 : RemoveUnfinished(stick.Folder());
+   }
+   // A stick that fails to list is left as it is; one with nothing to
+   // remove is not made writable.
    std::vector<fs::path> found = filesystem.GetFiles(core::Filesystem::Type::Usb, {}, PartSuffix);
-   std::erase_if(found, [](const fs::path& part) { return part.stem().extension() != ".tgz"; });
+   std::erase_if(found, [](const fs::path& part) { return !IsUnfinished(part); });
    std::size_t removed = 0;
-   std::error_code ec;
    if (!found.empty() && stick.MountRW() == core::Filesystem::StepResult::Done) {
-      for (const fs::path& part : found) {
-         removed += fs::remove(part, ec) ? 1 : 0;
-      }
-      TARVO_LOG(dialogs, "{} unfinished backup archive(s) removed from the USB stick", removed);
+      removed = RemoveUnfinished(stick.Folder());
    }
    // A program that died while the stick was writable left it so (with
    // leftovers, the action's end sets it read-only).

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/folder/StagingFolder.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -39,29 +41,15 @@ std::string Name(const std::string& base, unsigned number);
 // never the number of an archive that is there; 1 when there is none.
 unsigned NextNumber(const std::filesystem::path& folder, const std::string& base);
 
-// Where one backup or restore copies and unpacks the settings (they hold
-// the service password): "<temporary>/settings-XXXXXX", its owner's alone,
-// removed with all it holds when the action ends, whatever the outcome.
-class Staging
-{
-public:
-   explicit Staging(const std::filesystem::path& temporary);
-   ~Staging();
-   Staging(const Staging&) = delete;
-   Staging& operator=(const Staging&) = delete;
-
-   // False when the folder could not be made.
-   explicit operator bool() const noexcept { return !m_folder.empty(); }
-   const std::filesystem::path& Get() const noexcept { return m_folder; }
-
-private:
-   std::filesystem::path m_folder;
-};
-inline constexpr std::string_view StagingPrefix = "settings-";
+// Where one backup or restore copies and unpacks the settings.
+using Staging = file::StagingFolder;
+inline constexpr std::string_view StagingPrefix = file::StagingFolder::Prefix;
 
 // At start: removes the staging folders an action killed half-way left in
 // `temporary` (and the fixed ones older programs used), and the unfinished
-// archives ("*.tgz.part") on a mounted stick, and sets the stick read-only.
+// archives ("*.tgz.part") on a mounted stick, and sets the stick read-only;
+// with no stick mounted, those of the bare mount point (a folder of the
+// display's own disk, written when a stick went between a check and a write).
 // The number of unfinished archives removed.
 std::size_t RemoveLeftovers(const core::Filesystem& filesystem, const std::filesystem::path& temporary);
 
@@ -69,13 +57,22 @@ std::size_t RemoveLeftovers(const core::Filesystem& filesystem, const std::files
 // the instruments draw on); a throwing poll kills them, leaves nothing
 // behind and goes on to the caller.
 
+// Told when the stick went while its archive was being written: the
+// unfinished file went with it (removed the next time a backup or the
+// program's start finds it).
+inline constexpr std::string_view StickRemovedUnfinished = "USB stick removed: the backup was not completed.";
+
 // Packs parent/"Backup/<Database>" alone into the archive: written under a temporary name
 // beside it, both programs' exits checked, listed back for the database
 // and only then renamed. Never replaces an existing file; leaves nothing
-// behind on failure. `stillThere` (when given) is asked before the archive
-// is begun and again before it takes its name: false ends the write.
+// behind on failure. `stillThere` (when given) is asked once the archive
+// is opened, before anything is written to it, and again before it takes
+// its name (`begun` true): false ends the write.
 bool Write(const std::filesystem::path& parent, const std::filesystem::path& archive, common::Wait& wait,
-           const std::function<bool()>& stillThere = {}, int limitMs = LimitMs);
+           const std::function<bool(bool begun)>& stillThere = {}, int limitMs = LimitMs);
+
+// Removes the unfinished archives ("*.tgz.part") of the folder; how many.
+std::size_t RemoveUnfinished(const std::filesystem::path& folder);
 
 // The members of an archive, one a line; nothing when it cannot be read.
 std::optional<std::string> List(const std::filesystem::path& archive, common::Wait& wait, int limitMs = LimitMs);

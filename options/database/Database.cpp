@@ -137,7 +137,7 @@ constexpr std::chrono::seconds StepLimit{120};
 // Copies `from` into `to` a few pages at a time; a busy or locked step is
 // tried again after a short pause (SQLite says it can be), for BusyRetry
 // in all. Ends early when `stop` is asked. The result of the last step.
-int CopyInSteps(sqlite3* from, sqlite3* to, const common::AsideStop& stop)
+int CopyInSteps(sqlite3* from, sqlite3* to, const common::AsideStop& stop, SaveGate* gate = nullptr)
 {
    sqlite3_backup* backup = sqlite3_backup_init(to, "main", from, "main");
    if (backup == nullptr) {
@@ -148,6 +148,9 @@ int CopyInSteps(sqlite3* from, sqlite3* to, const common::AsideStop& stop)
    int step = SQLITE_OK;
    while (!stop.Requested()) {
       step = sqlite3_backup_step(backup, PagesPerStep);
+      if (gate != nullptr) {
+         gate->LetWaitingThrough();
+      }
       if (step == SQLITE_BUSY || step == SQLITE_LOCKED) {
          if (paused >= BusyRetry) {
             break;
@@ -171,15 +174,16 @@ int CopyInSteps(sqlite3* from, sqlite3* to, const common::AsideStop& stop)
 
 // Copies the model's database over its own connection into the copy, a few
 // pages at a time on the step's thread: a save the GUI thread makes meanwhile
-// waits at most for the step under way, and goes into the copy as well (a
-// change made through the copied connection updates the copy), so the copy
-// never starts over. False on any failure.
-bool CopyFile(sqlite3* source, const std::string& copy, const common::AsideStop& stop)
+// waits at most for the step under way (the gate lets it in before the
+// next), and goes into the copy as well (a change made through the copied
+// connection updates the copy), so the copy never starts over. False on any
+// failure.
+bool CopyFile(sqlite3* source, const std::string& copy, const common::AsideStop& stop, SaveGate& gate)
 {
    try {
       sqlite::Connection to(copy.c_str(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW);
       sqlite3_busy_timeout(to.GetHandle(), LockWaitMs);
-      const int step = CopyInSteps(source, to.GetHandle(), stop);
+      const int step = CopyInSteps(source, to.GetHandle(), stop, &gate);
       if (step != SQLITE_DONE) {
          throw std::runtime_error(fmt::format("copy ended with {} ({})", step, sqlite3_errstr(step)));
       }
@@ -247,7 +251,41 @@ bool RestoreFrom(const fs::path& file, sqlite3* destination, const common::Aside
    }
 }
 
+// A save's turn on the connection, between a copy's steps.
+class GatePass
+{
+public:
+   explicit GatePass(SaveGate& gate) : m_gate(gate) { m_gate.Arrive(); }
+   ~GatePass() { m_gate.Leave(); }
+   GatePass(const GatePass&) = delete;
+   GatePass& operator=(const GatePass&) = delete;
+
+private:
+   SaveGate& m_gate;
+};
+
 } // namespace
+
+void SaveGate::Arrive()
+{
+   const std::lock_guard lock(m_mutex);
+   ++m_waiting;
+}
+
+void SaveGate::Leave()
+{
+   {
+      const std::lock_guard lock(m_mutex);
+      --m_waiting;
+   }
+   m_done.notify_all();
+}
+
+void SaveGate::LetWaitingThrough()
+{
+   std::unique_lock lock(m_mutex);
+   m_done.wait(lock, [this] { return m_waiting == 0; });
+}
 
 Database::Database(const fs::path& file)
 try : m_connection(CheckedName(file), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX) {
@@ -288,9 +326,18 @@ bool Database::ImplSetBLOBs(std::span<const Row> rows)
    if (rows.empty()) {
       return true;
    }
-   if (Refused("a store")) {
-      return false; // the dirty flag stays; the restore's settings replace it
+   if (m_restoring) {
+      // Held for a restore that fails; the dirty flag of an option stays.
+      for (const Row& row : rows) {
+         m_held[row.id].assign(row.bytes.begin(), row.bytes.end());
+      }
+      TARVO_WARN(options, "Database: a store of {} row(s) held while a restore replaces the settings.", rows.size());
+      return false;
    }
+   if (Refused("a store", true)) {
+      return false;
+   }
+   const GatePass pass(m_gate);
    sqlite3* handle = m_connection.GetHandle();
    const std::string what = rows.size() == 1 ? fmt::format("storing row 0x{:x}", rows.front().id)
                                              : fmt::format("storing {} rows", rows.size());
@@ -322,9 +369,10 @@ bool Database::ImplSetBLOBs(std::span<const Row> rows)
 
 std::vector<std::uint8_t> Database::ImplGetBLOB(std::uint32_t id) const
 {
-   if (Refused("a read")) {
+   if (Refused("a read", false)) {
       return {};
    }
+   const GatePass pass(m_gate);
    try {
       sqlite::Query query(m_connection, SELECT_ID_BLOB);
       query.Bind(1, static_cast<long long>(id));
@@ -339,9 +387,10 @@ std::vector<std::uint8_t> Database::ImplGetBLOB(std::uint32_t id) const
 
 bool Database::DeleteAll()
 {
-   if (Refused("deleting every row")) {
+   if (Refused("deleting every row", true)) {
       return false;
    }
+   const GatePass pass(m_gate);
    try {
       Execute(DELETE_ALL_BLOBS);
       Execute("VACUUM;");
@@ -378,8 +427,8 @@ bool Database::Backup(const fs::path& file, common::Wait& wait) const
    bool copied = false;
    try {
       sqlite3* source = m_connection.GetHandle();
-      copied = common::RunAside(wait, StepLimit, [source, &temporary](const common::AsideStop& stop) {
-         return CopyFile(source, temporary, stop);
+      copied = common::RunAside(wait, StepLimit, [source, &temporary, this](const common::AsideStop& stop) {
+         return CopyFile(source, temporary, stop, m_gate);
       });
    } catch (...) {
       // A poll threw (SQLite's failures end in the copy): no copy stays
@@ -400,7 +449,7 @@ bool Database::Backup(const fs::path& file, common::Wait& wait) const
    return copied;
 }
 
-bool Database::Restore(const fs::path& file, common::Wait& wait)
+bool Database::Restore(const fs::path& file, common::Wait& wait, const std::function<void()>& stillEnding)
 {
    if (::access(file.c_str(), R_OK) != 0) {
       std::ostringstream quoted;
@@ -415,24 +464,73 @@ bool Database::Restore(const fs::path& file, common::Wait& wait)
    }
    // The check and the copy run beside the caller; this connection is the
    // copy's alone meanwhile (SQLite wants its destination untouched).
+   // The stores held meanwhile are written or dropped by the outcome, also
+   // when a poll throws (the restore then stands as the copy ended).
    struct Restoring
    {
-      bool& flag;
-      explicit Restoring(bool& f) : flag(f) { flag = true; }
-      ~Restoring() { flag = false; }
-   } restoring(m_restoring);
+      Database& database;
+      bool restored = false;
+      explicit Restoring(Database& d) : database(d) { database.m_restoring = true; }
+      ~Restoring()
+      {
+         database.m_restoring = false;
+         database.m_restored = database.m_restored || restored;
+         if (!restored) {
+            database.WriteHeld();
+         } else if (!database.m_held.empty()) {
+            database.m_held.clear();
+            database.Failed("settings stored during the restore are replaced by the restored ones");
+         }
+      }
+   } restoring(*this);
    sqlite3* destination = m_connection.GetHandle();
-   return common::RunAside(wait, StepLimit, [&file, destination](const common::AsideStop& stop) {
+   const auto deadline = std::chrono::steady_clock::now() + StepLimit;
+   bool told = false;
+   common::WaitFunction watched([&] {
+      if (!told && stillEnding && std::chrono::steady_clock::now() >= deadline) {
+         told = true;
+         stillEnding();
+      }
+      wait.Poll();
+   });
+   std::exception_ptr failed;
+   restoring.restored = common::RunAside(watched, StepLimit, failed, [&file, destination](const common::AsideStop& stop) {
       return RestoreFrom(file, destination, stop);
    });
+   const bool restored = restoring.restored;
+   if (failed) {
+      std::rethrow_exception(failed);
+   }
+   return restored;
 }
 
-bool Database::Refused(std::string_view what) const
+void Database::WriteHeld()
+{
+   if (m_held.empty()) {
+      return;
+   }
+   std::vector<Row> rows;
+   rows.reserve(m_held.size());
+   for (const auto& [id, bytes] : m_held) {
+      rows.push_back({id, bytes});
+   }
+   TARVO_LOG(options, "Database: {} row(s) held during a failed restore stored.", rows.size());
+   ImplSetBLOBs(rows); // a failure is told as any store's
+   m_held.clear();
+}
+
+bool Database::Refused(std::string_view what, bool write) const
 {
    if (m_restoring) {
       TARVO_WARN(options, "Database: {} refused while a restore replaces the settings.", what);
+      return true;
    }
-   return m_restoring;
+   if (m_restored && write) {
+      TARVO_WARN(options, "Database: {} refused: the restored settings wait for the restart.", what);
+      Failed("the settings were restored; they take effect at the restart");
+      return true;
+   }
+   return false;
 }
 
 } // namespace vazu::database

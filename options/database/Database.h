@@ -3,9 +3,12 @@
 #include "foundation/parallel/Wait.h"
 #include "foundation/sqlite/Sqlite.h"
 
+#include <condition_variable>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <map>
+#include <mutex>
 #include <span>
 #include <string>
 #include <string_view>
@@ -57,6 +60,24 @@ struct Row
    std::span<const std::uint8_t> bytes;
 };
 
+// Lets the GUI thread's saves in between the steps of a copy that runs over
+// the same connection: SQLite's connection lock is no queue, and the copy's
+// thread would take the next step before a waiting save. A save says it
+// waits; the copy, after each step, stands until no save waits.
+class SaveGate
+{
+public:
+   void Arrive();
+   void Leave();
+   // The copy's thread, between two steps.
+   void LetWaitingThrough();
+
+private:
+   std::mutex m_mutex;
+   std::condition_variable m_done;
+   int m_waiting = 0;
+};
+
 class Database
 {
 public:
@@ -95,8 +116,18 @@ public:
    // symbolic link). False, with the reason logged, and this database
    // unchanged, on refusal. Runs beside the caller, which polls `wait`;
    // meanwhile stores, reads and deletes on this database are refused
-   // (false, nothing changed): the restore replaces them all.
-   bool Restore(const std::filesystem::path& file, common::Wait& wait = common::Wait::None());
+   // (false). The rows of a refused store are held: written once a restore
+   // has failed, dropped when it succeeded (the failure handler is told
+   // then). After a successful restore every store and delete is refused
+   // and told until the program restarts: nothing of the settings the
+   // running program holds may reach the restored ones. Past its time
+   // limit the copy is asked to stop, and rolling it back may take as long
+   // again: `stillEnding` is called once then, so that the pilot sees the
+   // restore is still ending.
+   bool Restore(const std::filesystem::path& file, common::Wait& wait = common::Wait::None(),
+                const std::function<void()>& stillEnding = {});
+   // Whether a restore has replaced the settings of this run.
+   bool Restored() const noexcept { return m_restored; }
 
    // Called with the error's text on every write that failed (a store, the
    // delete-all); the owner tells the pilot that settings are not kept.
@@ -109,12 +140,19 @@ public:
 private:
    void Execute(std::string_view sql);
    void Failed(const std::string& error) const;
-   // True (and logged) while a restore runs.
-   bool Refused(std::string_view what) const;
+   // True (logged, and the failure handler told for a write) while a
+   // restore runs and after it replaced the settings.
+   bool Refused(std::string_view what, bool write) const;
+   // Stores the rows held during a restore that failed.
+   void WriteHeld();
 
    mutable sqlite::Connection m_connection;
    FailureHandler m_onFailure;
    bool m_restoring = false;
+   bool m_restored = false;
+   // The rows of stores refused while a restore ran, the last of each id.
+   std::map<std::uint32_t, std::vector<std::uint8_t>> m_held;
+   mutable SaveGate m_gate;
 };
 
 } // namespace vazu::database

@@ -11,6 +11,10 @@
 
 #include <sqlite3.h>
 
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -127,8 +131,9 @@ TEST_F(DatabaseBackupAside, ACopyThatCannotReadTheFileFailsAndLeavesNothing)
 }
 
 // Saves every 20 ms through the whole copy of a 24 MiB database: the copy
-// completes, every save is stored, and the copy holds the last save made
-// before it ended (or the one before, made as it ended).
+// completes, every save is stored, and the copy holds a save made during
+// it (the saves get in between its steps; those made while it closes its
+// file, a sync, come after its last step and are not in it).
 TEST_F(DatabaseBackupAside, ACopyWithASaveEvery20MsCompletesAndHoldsTheSaves)
 {
    Unlock();
@@ -158,9 +163,79 @@ TEST_F(DatabaseBackupAside, ACopyWithASaveEvery20MsCompletesAndHoldsTheSaves)
    const Bytes held = copy.ImplGetBLOB(2);
    ASSERT_TRUE(held.empty() || held.size() == 2u);
    const std::uint32_t heldSave = held.empty() ? 0u : held[0] | (held[1] << 8);
-   EXPECT_GE(heldSave + 1, saved);
+   if (saved >= 2) {
+      EXPECT_GE(heldSave, 1u) << saved << " saves";
+   }
    EXPECT_LE(heldSave, saved);
    EXPECT_EQ(copy.ImplGetBLOB(16), Bytes(3u << 20, 16));
+}
+
+// A save while the copy runs over the same connection gets in between two of
+// its steps: it waits about one step's time for the connection, never for
+// the rest of the copy (the copy's thread would take the next step first,
+// the connection's lock being no queue). The wait ends when the save's first
+// statement runs (SQLite's trace); a step's time is this copy's own: its
+// time less the saves' own, over its steps.
+TEST_F(DatabaseBackupAside, ASaveDuringTheCopyWaitsAboutOneStep)
+{
+   Unlock();
+   for (std::uint32_t id = 10; id < 17; ++id) {
+      ASSERT_TRUE(db->ImplSetBLOB(id, Bytes(3u << 20, static_cast<std::uint8_t>(id))));
+   }
+   sqlite3_stmt* pages = nullptr;
+   ASSERT_EQ(sqlite3_prepare_v2(db->GetHandle(), "PRAGMA page_count;", -1, &pages, nullptr), SQLITE_OK);
+   ASSERT_EQ(sqlite3_step(pages), SQLITE_ROW);
+   const double steps = static_cast<double>(sqlite3_column_int64(pages, 0)) / 256.0;
+   sqlite3_finalize(pages);
+   using Clock = std::chrono::steady_clock;
+   struct Entry
+   {
+      std::atomic<bool> waiting{false};
+      Clock::time_point entered;
+   } entry;
+   sqlite3_trace_v2(
+      db->GetHandle(), SQLITE_TRACE_STMT,
+      [](unsigned, void* context, void*, void*) {
+         auto* e = static_cast<Entry*>(context);
+         if (e->waiting.exchange(false)) {
+            e->entered = Clock::now();
+         }
+         return 0;
+      },
+      &entry);
+   std::vector<double> waits;
+   double saving = 0;
+   std::uint8_t value = 0;
+   common::WaitFunction wait([&] {
+      const auto before = Clock::now();
+      entry.waiting = true;
+      ASSERT_TRUE(db->ImplSetBLOB(2, Bytes{++value}));
+      ASSERT_FALSE(entry.waiting) << "the save ran no statement";
+      waits.push_back(std::chrono::duration<double, std::milli>(entry.entered - before).count());
+      saving += std::chrono::duration<double, std::milli>(Clock::now() - entry.entered).count();
+   });
+   const auto start = Clock::now();
+   testing::internal::CaptureStdout();
+   const bool copied = db->Backup(dir / "stick" / "Tarvo.bak.sqlite", wait);
+   testing::internal::GetCapturedStdout();
+   const double total = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+   sqlite3_trace_v2(db->GetHandle(), 0, nullptr, nullptr);
+   ASSERT_TRUE(copied);
+   ASSERT_FALSE(waits.empty());
+   const double step = std::max(total - saving, 0.0) / steps;
+   std::vector<double> sorted = waits;
+   std::sort(sorted.begin(), sorted.end());
+   const double median = sorted[sorted.size() / 2];
+   std::string seen;
+   for (const double w : waits) {
+      seen += fmt::format(" {:.2f}", w);
+   }
+   const std::string figures = fmt::format("{} saves over {:.1f} steps of {:.2f} ms in a copy of {:.1f} ms; waits (ms):{}",
+                                           waits.size(), steps, step, total, seen);
+   // Two steps: the one under way and the scheduler's turn. The last step
+   // closes the copy (a sync of the whole file): none waits for much of it.
+   EXPECT_LE(median, 2 * step) << figures;
+   EXPECT_LE(sorted.back(), total / 4) << figures;
 }
 
 // The restore reads and copies beside the caller, whose polls go on (here
@@ -196,6 +271,77 @@ TEST_F(DatabaseBackupAside, TheRestoreRunsWhileTheCallerPolls)
    EXPECT_FALSE(storedMeanwhile);
    EXPECT_EQ(db->ImplGetBLOB(2), Bytes(10, 0x22));
    EXPECT_TRUE(db->ImplGetBLOB(3).empty());
+}
+
+// A store refused while the restore runs is held: written when the restore
+// fails (a route stored then is not lost), dropped when it succeeds. After a
+// successful restore nothing the running program still holds reaches the
+// restored settings; every refusal that loses a store is told.
+TEST_F(DatabaseBackupAside, NothingOfTheOldSettingsReachesARestoredDatabase)
+{
+   Unlock();
+   const fs::path good = dir / "stick" / "Tarvo.bak.sqlite";
+   ASSERT_TRUE(db->ImplSetBLOB(2, Bytes(10, 0x22)));
+   testing::internal::CaptureStdout();
+   ASSERT_TRUE(db->Backup(good));
+   testing::internal::GetCapturedStdout();
+   // A copy that is refused: it holds a table besides the settings.
+   const fs::path foreign = dir / "stick" / "foreign.sqlite";
+   fs::copy_file(good, foreign);
+   sqlite3* other = nullptr;
+   ASSERT_EQ(sqlite3_open(foreign.c_str(), &other), SQLITE_OK);
+   ASSERT_EQ(sqlite3_exec(other, "CREATE TABLE other(x);", nullptr, nullptr, nullptr), SQLITE_OK);
+   sqlite3_close(other);
+   ASSERT_TRUE(db->ImplSetBLOB(2, Bytes(10, 0x33)));
+   std::vector<std::string> told;
+   db->SetFailureHandler([&told](const std::string& error) { told.push_back(error); });
+   for (const bool succeeds : {false, true}) {
+      SCOPED_TRACE(succeeds ? "a restore that succeeds" : "a restore that fails");
+      told.clear();
+      // The file is held locked until the first poll has stored a row.
+      const fs::path file = succeeds ? good : foreign;
+      sqlite3* holder = nullptr;
+      ASSERT_EQ(sqlite3_open(file.c_str(), &holder), SQLITE_OK);
+      ASSERT_EQ(sqlite3_exec(holder, "BEGIN EXCLUSIVE;", nullptr, nullptr, nullptr), SQLITE_OK);
+      bool storedMeanwhile = true;
+      common::WaitFunction wait([&] {
+         storedMeanwhile = db->ImplSetBLOB(3, Bytes(1, 0x44)) && storedMeanwhile;
+         if (sqlite3_get_autocommit(holder) == 0) {
+            sqlite3_exec(holder, "COMMIT;", nullptr, nullptr, nullptr);
+         }
+      });
+      testing::internal::CaptureStdout();
+      const bool restored = db->Restore(file, wait);
+      testing::internal::GetCapturedStdout();
+      sqlite3_close(holder);
+      EXPECT_EQ(restored, succeeds);
+      EXPECT_FALSE(storedMeanwhile);
+      if (!succeeds) {
+         EXPECT_EQ(db->ImplGetBLOB(3), Bytes(1, 0x44)) << "a store held during a failed restore was lost";
+         EXPECT_EQ(db->ImplGetBLOB(2), Bytes(10, 0x33));
+         EXPECT_TRUE(told.empty());
+         ASSERT_TRUE(db->ImplSetBLOB(3, Bytes(1, 0x55)));
+         continue;
+      }
+      EXPECT_EQ(told.size(), 1u) << "the store dropped with the restore was not told";
+      // The program saves on until it restarts.
+      EXPECT_FALSE(db->ImplSetBLOB(2, Bytes(10, 0x66)));
+      const std::uint8_t option[] = {1, 2, 3};
+      const vazu::database::Row rows[] = {{0x210006, option}};
+      EXPECT_FALSE(db->ImplSetBLOBs(rows));
+      EXPECT_FALSE(db->DeleteAll());
+      EXPECT_EQ(told.size(), 4u) << "a refused save was not told";
+      EXPECT_EQ(db->ImplGetBLOB(2), Bytes(10, 0x22));
+      EXPECT_TRUE(db->ImplGetBLOB(3).empty());
+      EXPECT_TRUE(db->ImplGetBLOB(0x210006).empty());
+   }
+   // What the file holds at the next start.
+   db.reset();
+   testing::internal::CaptureStdout();
+   const Database next(dir / "Tarvo.sqlite");
+   testing::internal::GetCapturedStdout();
+   EXPECT_EQ(next.ImplGetBLOB(2), Bytes(10, 0x22));
+   EXPECT_TRUE(next.ImplGetBLOB(3).empty());
 }
 
 } // namespace

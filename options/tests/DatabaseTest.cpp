@@ -345,6 +345,12 @@ TEST_F(DatabaseTest, RestoreTakesOnlyTheRowsOfACleanSettingsFile)
    EXPECT_EQ(db->ImplGetBLOB(2), (Bytes{2, 2}));
    EXPECT_EQ(Shell(file, ".schema"), "CREATE TABLE tab_id_blob (\n\tid INTEGER PRIMARY KEY,\n\tbin BLOB\n);\n");
    EXPECT_EQ(Shell(file, "SELECT id FROM tab_id_blob ORDER BY id;"), "2\n7\n");
+   // The restored settings wait for the restart; the next start stores on.
+   testing::internal::CaptureStderr();
+   EXPECT_FALSE(db->ImplSetBLOB(3, Bytes{3}));
+   testing::internal::GetCapturedStderr();
+   db.reset();
+   db = Open();
    ASSERT_TRUE(db->ImplSetBLOB(3, Bytes{3}));
    EXPECT_EQ(Shell(file, "PRAGMA integrity_check;"), "ok\n");
 }

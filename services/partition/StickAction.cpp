@@ -82,7 +82,7 @@ bool StickAction::IsMounted() const
    return m_filesystem != nullptr && m_filesystem->IsMounted(Filesystem::Type::Usb);
 }
 
-bool StickAction::StillMounted() const
+bool StickAction::StillMounted(std::string_view told) const
 {
    if (m_filesystem == nullptr) {
       return false;
@@ -91,7 +91,7 @@ bool StickAction::StillMounted() const
       return true;
    }
    TARVO_WARN(services, "USB stick not mounted on {}: nothing written there.", Folder().string());
-   m_filesystem->PostMessage(std::string(StickRemoved));
+   m_filesystem->PostMessage(std::string(told));
    return false;
 }
 

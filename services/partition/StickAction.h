@@ -39,8 +39,9 @@ public:
    // finished file takes its name): whether the stick is still mounted
    // where its files are written. False when it is not (pulled, or
    // unmounted under the action): logged, and the pilot is told
-   // StickRemoved; the caller writes nothing and posts nothing more.
-   bool StillMounted() const;
+   // StickRemoved (or `told`, for an action that had begun a file on it);
+   // the caller writes nothing and posts nothing more.
+   bool StillMounted(std::string_view told = StickRemoved) const;
    static constexpr std::string_view StickRemoved = "USB stick removed: nothing was written to it.";
    // The stick's mount point; empty without a partition table.
    std::filesystem::path Folder() const;

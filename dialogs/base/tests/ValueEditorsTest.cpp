@@ -126,8 +126,19 @@ TEST_F(ValueEditors, InactivityRejectsAndKeepsWhatWasPassed)
    row.callback = [&seen](float v) { seen.push_back(v); };
    int finished = -1;
    row.finish = [&finished](float, QDialog::DialogCode code) { finished = code; };
-   Script([](QWidget*) { Knob::Turn(true, 3); });
+   // Turned as the editor gets the keys, where its idle time starts: the
+   // time then runs from the last turn, whatever the machine's pace.
+   bool turned = false;
+   const QMetaObject::Connection turning =
+      QObject::connect(qApp, &QApplication::focusChanged, [&turned](QWidget*, QWidget* now) {
+         if (!turned && now != nullptr && dynamic_cast<dialog::DialogSpinBox*>(now->window()) != nullptr) {
+            turned = true;
+            Knob::Turn(true, 3);
+         }
+      });
+   Script([](QWidget*) {});
    EXPECT_EQ(row.Edit(300), QDialog::Rejected);
+   QObject::disconnect(turning);
    EXPECT_EQ(seen, (std::vector<float>{11, 12, 13}));
    EXPECT_EQ(row.value, 13.0f);
    EXPECT_EQ(finished, QDialog::Rejected);

@@ -709,6 +709,42 @@ TEST_F(ServiceMenu, BackupWritesAVerifiedArchiveAndRestoreRestarts)
    EXPECT_EQ(restarts, std::vector<std::string>{"Backup restored successfuly."});
 }
 
+// A restore ends in a restart: never in flight or with an engine running,
+// also when the flight begins while the archive is chosen.
+TEST_F(ServiceMenu, ARestoreIsRefusedInFlight)
+{
+   {
+      DialogSettingsService d(host);
+      d.Backup();
+   }
+   ASSERT_NE(Messages().find("Backup complete."), std::string::npos) << Messages();
+   const auto fly = [this] {
+      nod.Store(can::Id::FlyingStatus, 0, can::StampedRegister(can::Register::FromU32(1), common::GetTime()));
+   };
+   for (const bool before : {true, false}) {
+      SCOPED_TRACE(before ? "flying before" : "taking off while the archive is chosen");
+      nod.Store(can::Id::FlyingStatus, 0, can::StampedRegister(can::Register::FromU32(0), common::GetTime()));
+      recorded.lines.clear();
+      bool chosen = false;
+      if (before) {
+         fly();
+      } else {
+         uitest::WhenDialogOfTypeOpens<dialog::DialogFileSelect>([&](dialog::DialogFileSelect* files) {
+            chosen = true;
+            fly();
+            QTest::keyClick(files->GetList(), Qt::Key_Return);
+         });
+      }
+      DialogSettingsService d(host);
+      d.Restore();
+      EXPECT_EQ(chosen, !before);
+      EXPECT_NE(Messages().find("Aircraft must not fly.\nEngine must not run."), std::string::npos) << Messages();
+      EXPECT_EQ(Messages().find("Restore FAILED."), std::string::npos) << Messages();
+      EXPECT_TRUE(restarts.empty());
+      EXPECT_FALSE(model.GetDatabase()->Restored());
+   }
+}
+
 TEST_F(ServiceMenu, ASecondBackupPressDuringTheFirstSaysBusyOnceAndTheFirstCompletes)
 {
    // The first press's mount waits until the second press has been made
@@ -763,6 +799,59 @@ TEST_F(ServiceMenu, AtStartOnlyUnfinishedBackupArchivesAreRemoved)
    EXPECT_EQ(left, (std::vector<std::string>{".tgz.part", "Backup-1.tgz", "notes.part", "old.tgz.part"}));
    EXPECT_EQ(filesystem->GetRemounts().back(), (core::Filesystem::Remount{core::Filesystem::Type::Usb, false}));
    EXPECT_FALSE(core::StickAction::IsTaken(*filesystem));
+
+   // No stick: the bare mount point is the display's own disk, and an
+   // archive a stick pulled at the wrong moment left there goes too.
+   PullStick();
+   std::ofstream(stick / "Backup-3.tgz.part") << "the settings";
+   testing::internal::CaptureStdout();
+   EXPECT_EQ(dialog::service::backup::RemoveLeftovers(*filesystem, root / "tmp"), 1u);
+   testing::internal::GetCapturedStdout();
+   EXPECT_EQ(Names(stick), (std::vector<std::string>{".tgz.part", "Backup-1.tgz", "notes.part", "old.tgz.part"}));
+}
+
+// The stick pulled right after the check before the archive is written:
+// the archive is the file opened while the stick was there, so it goes
+// with the stick and nothing is written into the bare mount point (here
+// the stick's files move away and an empty folder stays, as a pull leaves
+// them). The pilot hears the backup was not completed.
+TEST_F(ServiceMenu, AStickPulledRightAfterItsCheckGetsNothingWrittenOnTheDisplay)
+{
+   const fs::path staged = root / "staged";
+   fs::create_directories(staged / "Backup");
+   {
+      std::ofstream out(staged / "Backup/Tarvo.bak.sqlite", std::ios::binary);
+      std::uint32_t x = 777;
+      for (int i = 0; i < (2 << 20); ++i) {
+         x = x * 1103515245u + 12345u;
+         out.put(static_cast<char>(x >> 24));
+      }
+   }
+   ASSERT_TRUE(filesystem->TryMountRW(core::Filesystem::Type::Usb));
+   const fs::path away = root / "pulled";
+   bool pulled = false;
+   const auto stillThere = [&](bool) {
+      const bool there = filesystem->IsMountOfDevice(core::Filesystem::Type::Usb);
+      if (!pulled) {
+         PullStick();
+         fs::rename(stick, away);
+         fs::create_directories(stick);
+         pulled = true;
+      }
+      return there;
+   };
+   std::vector<std::string> seen;
+   common::WaitFunction wait([&] {
+      for (const std::string& name : Names(stick)) {
+         if (std::find(seen.begin(), seen.end(), name) == seen.end()) {
+            seen.push_back(name);
+         }
+      }
+   });
+   EXPECT_FALSE(dialog::service::backup::Write(staged, stick / "TarvoIII.1-001.tgz", wait, stillThere));
+   EXPECT_TRUE(pulled);
+   EXPECT_EQ(seen, std::vector<std::string>{}) << "written into the bare mount point";
+   EXPECT_EQ(Names(stick), std::vector<std::string>{});
 }
 
 // The program's start and one press of Backup, in a process of its own
@@ -942,7 +1031,10 @@ TEST_F(ServiceMenu, AStickPulledDuringABackupLeavesNothingOnTheDisplay)
       EXPECT_TRUE(pulled);
       EXPECT_EQ(Names(stick), std::vector<std::string>{});
       EXPECT_EQ(Names(root / "tmp"), std::vector<std::string>{"sda1"});
-      EXPECT_EQ(stickMessages, std::vector<std::string>{std::string(core::StickAction::StickRemoved)});
+      const std::string_view told = std::string(moment.name) == "copy"
+                                       ? core::StickAction::StickRemoved
+                                       : dialog::service::backup::StickRemovedUnfinished;
+      EXPECT_EQ(stickMessages, std::vector<std::string>{std::string(told)});
       EXPECT_EQ(Messages().find("Backup"), std::string::npos) << Messages();
       EXPECT_FALSE(core::StickAction::IsTaken(*filesystem));
    }

@@ -18,6 +18,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 namespace {
 
 // Only a hang ends these waits: a busy machine may be slow to answer.
@@ -83,6 +87,19 @@ protected:
       }
       return found;
    }
+   // The commands counted, for a failure: "111:1 68@201:0 ...".
+   std::string Counted() const
+   {
+      std::string out;
+      for (const can::Message& m : Commands(0)) {
+         out += " " + std::to_string(CommandOf(m));
+         if (m.GetDestination() != 0) {
+            out += "@" + std::to_string(m.GetDestination());
+         }
+         out += ":" + std::to_string(m.GetWord(1));
+      }
+      return "commands sent:" + out;
+   }
    std::uint8_t OwnNodeOnBus() const { return rig.handler.GetServiceHandler().GetSender().GetNodeId(); }
    option::Fiko& Map() { return rig.model.GetOptions().fiko; }
 
@@ -111,17 +128,35 @@ TEST_F(FikoDialogs, OpeningAndClosingAfterBrowsingSuspendsAndResumesAndSendsNoth
       EXPECT_EQ(menu::MenuItemBase::FromItem(d.GetTree()->topLevelItem(0))->GetTitle(), QStringLiteral("Clear"));
       EXPECT_EQ(menu::MenuItemBase::FromItem(d.GetTree()->topLevelItem(1))->GetTitle(),
                 QStringLiteral("Auto configure"));
-      EXPECT_TRUE(cantest::ProcessUntil([&] { return Commands(111).size() == 1; }, WaitLimitMs));
+      EXPECT_TRUE(cantest::ProcessUntil([&] { return !Commands(111).empty(); }, WaitLimitMs)) << Counted();
    }
    EXPECT_EQ(keys.GetSuspend(), fiko::Suspend::Active);
-   ASSERT_TRUE(cantest::ProcessUntil([&] { return Commands(111).size() == 2; }, WaitLimitMs));
-   const auto suspends = Commands(111);
-   for (const auto& [frame, value] : {std::pair{suspends[0], 1u}, {suspends[1], 0u}}) {
-      EXPECT_EQ(frame.GetDestination(), 0);
-      EXPECT_EQ(frame.GetWord(0), 111u << 18);
-      EXPECT_EQ(frame.GetWord(1), value);
-   }
-   EXPECT_TRUE(cantest::ProcessUntil([&] { return other.GetCommands().size() == 2; }, WaitLimitMs));
+   // The suspension, repeated while open (a busy machine keeps the dialog
+   // open long enough for a repeat), then one resume.
+   const auto resumed = [](const auto& words) {
+      return !words.empty() && words.back() == 0u;
+   };
+   const auto sent = [this] {
+      std::vector<std::uint32_t> words;
+      for (const can::Message& m : Commands(111)) {
+         EXPECT_EQ(m.GetDestination(), 0);
+         EXPECT_EQ(m.GetWord(0), 111u << 18);
+         words.push_back(m.GetWord(1));
+      }
+      return words;
+   };
+   ASSERT_TRUE(cantest::ProcessUntil([&] { return resumed(sent()); }, WaitLimitMs)) << Counted();
+   const std::vector<std::uint32_t> words = sent();
+   EXPECT_GE(words.size(), 2u) << Counted();
+   EXPECT_EQ(std::count(words.begin(), words.end(), 0u), 1) << Counted();
+   const auto heard = [&other] {
+      std::vector<std::uint32_t> arguments;
+      for (const auto& command : other.GetCommands()) {
+         arguments.push_back(command.argument.AsU32());
+      }
+      return arguments;
+   };
+   EXPECT_TRUE(cantest::ProcessUntil([&] { return resumed(heard()); }, WaitLimitMs)) << Counted();
    EXPECT_FALSE(other.GetPushed(can::service::push::Dii(PushId::FikoOption)));
    EXPECT_TRUE(Commands(68).empty());
 }
@@ -160,7 +195,8 @@ TEST_F(FikoDialogs, AKeyPressedFirstGetsARowAndOpensItsEditorTheSecondTime)
       action->ValueChanged(QVariant(static_cast<double>(Action::Ok)));
    });
    Press(grip, Function::Key3);
-   ASSERT_TRUE(cantest::ProcessUntil([&] { return opened && !d.IsBusy(); }, WaitLimitMs));
+   ASSERT_TRUE(cantest::ProcessUntil([&] { return opened && !d.IsBusy(); }, WaitLimitMs))
+      << "editor opened " << opened << ", dialog busy " << d.IsBusy() << ", keys received " << received.load();
    EXPECT_TRUE(d.IsChanged());
    ASSERT_EQ(Map().GetItems().size(), 1u);
    EXPECT_EQ(Map().GetItems()[0], (Item{GripSerial, 2801, Function::Key3, Action::Ok, Action::LongOk, 0}));
@@ -196,7 +232,8 @@ TEST_F(FikoDialogs, ClosingAfterAChangeSendsTheMapAndHasEveryOtherUnitStoreIt)
    }
    EXPECT_FALSE(box.GetPushed(can::service::push::Dii(PushId::FikoOption)));
    ASSERT_TRUE(
-      cantest::ProcessUntil([&] { return Commands(68).size() == 2 && Commands(111).size() == 1; }, WaitLimitMs));
+      cantest::ProcessUntil([&] { return Commands(68).size() == 2 && Commands(111).size() == 1; }, WaitLimitMs))
+      << Counted();
    std::vector<std::uint8_t> stored;
    for (const can::Message& m : Commands(68)) {
       stored.push_back(m.GetDestination());
@@ -251,7 +288,7 @@ TEST_F(FikoDialogs, TheSuspensionIsRepeatedWhileOpen)
 {
    {
       dialog::DialogFikoConfig d(host);
-      EXPECT_TRUE(QTest::qWaitFor([&] { return Commands(111).size() >= 2; }, WaitLimitMs));
+      EXPECT_TRUE(QTest::qWaitFor([&] { return Commands(111).size() >= 2; }, WaitLimitMs)) << Counted();
       for (const can::Message& m : Commands(111)) {
          EXPECT_EQ(m.GetWord(1), 1u);
       }

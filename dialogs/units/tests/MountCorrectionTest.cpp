@@ -43,6 +43,10 @@ class MountCorrection : public uitest::UiTest
 protected:
    MountCorrection()
    {
+      // The unit's answers are waited for as long as the bus carries them:
+      // a busy machine runs the rig's threads late, past the display's
+      // deadlines of a pull or a command.
+      rig.PaceClock();
       host.model = &rig.model;
       host.units = [this] { return &rig.display.GetUnitList(); };
       can::UnitInfoBase::Connect(rig.handler);
@@ -67,13 +71,11 @@ protected:
       EXPECT_TRUE(bytes && flash::base::Parser::Parse(*bytes, rpy));
       return rpy;
    }
+   // Only a hang ends the wait.
    template <typename Done>
    static void WaitFor(Done done)
    {
-      for (int i = 0; i < 2000 && !done(); ++i) {
-         QTest::qWait(5);
-      }
-      ASSERT_TRUE(done());
+      ASSERT_TRUE(QTest::qWaitFor(done, 120000));
    }
    void HearUserPitch(float pitch)
    {

@@ -23,6 +23,9 @@ class RiloSetup : public unitstest::EngineTest
 protected:
    RiloSetup()
    {
+      // The unit's answers are waited for as long as the bus carries them:
+      // a busy machine delays them past the display's transfer deadlines.
+      rig.PaceClock();
       host.restart = [this](const QString& text) { restarts.push_back(text); };
    }
    std::vector<rilo::Channel> Channels()
@@ -47,7 +50,8 @@ protected:
    }
    bool ArrivedReach(const unitsim::UnitResponders& unit, std::size_t n)
    {
-      return WaitFor([&] { return Arrived(unit).size() >= n; }, 3000);
+      // Only a hang ends the wait.
+      return WaitFor([&] { return Arrived(unit).size() >= n; }, 120000);
    }
    // True once the unit answered a reading asked after the dialog closed:
    // the work the dialog left queued runs first, and the bus and the unit
