@@ -14,6 +14,7 @@
 #include "can/DirectNOD.h"
 #include "dialogs/base/DialogMenuBase.h"
 #include "dialogs/base/DialogSpinBox.h"
+#include "foundation/time/MonotonicClock.h"
 #include "panel/MainPanel.h"
 #include "panel/MenuItems.h"
 #include "panel/PanelRole.h"
@@ -47,6 +48,7 @@
 #include <array>
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -312,10 +314,24 @@ protected:
       }
       return true;
    }
-   // Polls the display (in its thread) until the condition holds.
+   // Polls the display (in its thread) until the condition holds, and
+   // returns in a later millisecond of the display's clock than the one it
+   // saw it hold in. The gate counts input made in the millisecond a window
+   // showed, closed or changed as made before it (nobody aims at what has
+   // not been drawn yet): a hand that pressed in that millisecond would be
+   // faster than any pilot, and its key would be dropped.
    static bool WaitFor(const std::function<bool()>& condition, int limitMs = WaitMs)
    {
-      return Poll([&condition] { return Gui(condition); }, limitMs);
+      std::uint32_t seenAt = 0;
+      const bool seen = Poll(
+         [&condition, &seenAt] {
+            return Gui([&condition, &seenAt] {
+               seenAt = common::GetTime();
+               return condition();
+            });
+         },
+         limitMs);
+      return seen && Poll([seenAt] { return common::GetTime() != seenAt; }, limitMs);
    }
 
    // The window's X id as the server knows it.
