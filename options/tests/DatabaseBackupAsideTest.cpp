@@ -232,10 +232,12 @@ TEST_F(DatabaseBackupAside, ASaveDuringTheCopyWaitsAboutOneStep)
    }
    const std::string figures = fmt::format("{} saves over {:.1f} steps of {:.2f} ms in a copy of {:.1f} ms; waits (ms):{}",
                                            waits.size(), steps, step, total, seen);
-   // Two steps: the one under way and the scheduler's turn. The last step
-   // closes the copy (a sync of the whole file): none waits for much of it.
+   // Two steps: the one under way and the scheduler's turn. No save waits
+   // for half the copy: without the turns the first one, polled as the copy
+   // begins, waits for all of it (on a busy machine one wait may stand a
+   // few steps, the copy's thread or the caller set aside meanwhile).
    EXPECT_LE(median, 2 * step) << figures;
-   EXPECT_LE(sorted.back(), total / 4) << figures;
+   EXPECT_LE(sorted.back(), total / 2) << figures;
 }
 
 // The restore reads and copies beside the caller, whose polls go on (here
