@@ -726,8 +726,19 @@ TEST_F(ServiceMenu, ARestoreIsRefusedInFlight)
       nod.Store(can::Id::FlyingStatus, 0, can::StampedRegister(can::Register::FromU32(0), common::GetTime()));
       recorded.lines.clear();
       bool chosen = false;
+      // A file choice offered in flight is closed, so a restore that is not
+      // refused fails here instead of waiting for a pilot.
+      QTimer offered;
       if (before) {
          fly();
+         QObject::connect(&offered, &QTimer::timeout, [&chosen] {
+            auto* files = dynamic_cast<dialog::DialogFileSelect*>(QApplication::activeModalWidget());
+            if (files != nullptr && files->isVisible()) {
+               chosen = true;
+               files->reject();
+            }
+         });
+         offered.start(10);
       } else {
          uitest::WhenDialogOfTypeOpens<dialog::DialogFileSelect>([&](dialog::DialogFileSelect* files) {
             chosen = true;
