@@ -80,7 +80,7 @@ bool EnsureApplication()
 struct Display
 {
    explicit Display(QSize screen = Screen, bool modern = false)
-      : simulator([this](const can::Message& m) {
+      : modern(modern), simulator([this](const can::Message& m) {
            const auto id = static_cast<std::uint16_t>(m.GetId());
            if (id >= 300 && id < 1800) {
               store.Store(m.GetValueKey(), can::StampedRegister(m.GetRegister(), common::GetTime()));
@@ -111,16 +111,24 @@ struct Display
             panel::Role::ComboAhrs, screen, [m] { return std::vector<std::string>{tarvo::FormatInstruments(*m)}; }));
          window->ActivatePanel(panel::Role::ComboAhrs);
       }
-      // A minute into the flight: the engine runs, the aircraft moves (the
-      // modern panel's model takes the GNSS position once a second).
-      for (int i = 0; i < 1200; ++i) {
+      // A minute into the flight: the engine runs, the aircraft moves.
+      Fly(1200);
+   }
+
+   // Steps of 50 ms of the flight, stamped now (the modern panel's model
+   // takes the GNSS position once a second).
+   void Fly(int steps)
+   {
+      for (int i = 0; i < steps; ++i, ++flown) {
          simulator.Step(50);
-         if (modern && i % 20 == 0) {
+         if (modern && flown % 20 == 0) {
             window->Tick();
          }
       }
    }
 
+   bool modern;
+   int flown = 0;
    can::DirectNOD store;
    tarvo::Model model{111, store};
    TarvoUnitCAN unit;
@@ -253,25 +261,40 @@ void ModernAhrsFrame(benchmark::State& state)
       frame();
    }
    if (state.range(1) != 0) {
-      attitude->SetTerrain(true);
-      frame(); // starts the worker
       if (attitude->GetTerrainWorker() == nullptr) {
          state.SkipWithError("no terrain");
          return;
       }
-      // Frames until the terrain is drawn (its rebuilds waited for, the
-      // texture uploaded): a busy machine takes more of them. Only a hang
-      // ends the wait.
+      // Rebuilt at idle priority the mesh would never come while the cores
+      // are busy; what is timed here is the frame, not the rebuild.
+      attitude->GetTerrainWorker()->SetRebuildPriority(QThread::NormalPriority);
+      attitude->SetTerrain(true);
+      frame(); // starts the worker
+      // A second of flight a frame until the terrain is drawn, the grid of
+      // heights and the mesh built from it waited for: a busy machine takes
+      // more of them. Only a hang ends the wait. The flight goes on
+      // meanwhile: the grid follows the position, and a position older than
+      // its freshness shows no terrain.
       const QDeadlineTimer hang(120000);
+      int frames = 0;
       while (attitude->GetTerrainTriangles() == 0 && !hang.hasExpired()) {
+         display.Fly(20);
+         display.model.Update1s(); // the grid follows the position
+         display.model.GetElevationWorld().local.Wait();
          if (map::Map3DImage* worker = attitude->GetTerrainWorker()) {
             worker->wait(hang);
          }
          frame();
+         ++frames;
          QCoreApplication::processEvents();
       }
       if (attitude->GetTerrainTriangles() == 0) {
-         state.SkipWithError("no terrain drawn (no position?)");
+         const map::Map3DImage* worker = attitude->GetTerrainWorker();
+         const std::string why = "no terrain drawn: position "
+                               + std::string(display.model.GetCoordinate().second ? "valid" : "invalid") + ", mesh "
+                               + (worker->HasMesh() ? "made" : "not made") + ", " + std::to_string(frames) + " frames, "
+                               + std::to_string(hang.remainingTime()) + " ms left";
+         state.SkipWithError(why.c_str());
          return;
       }
    }
