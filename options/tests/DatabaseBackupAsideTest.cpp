@@ -58,6 +58,16 @@ protected:
          sqlite3_exec(locker, "COMMIT;", nullptr, nullptr, nullptr);
       }
    }
+   // The file unlocked, row 2 holding ten bytes of `fill`, and its backup
+   // made to `copy`.
+   void BackUpRowTwo(const fs::path& copy, std::uint8_t fill)
+   {
+      Unlock();
+      ASSERT_TRUE(db->ImplSetBLOB(2, Bytes(10, fill)));
+      testing::internal::CaptureStdout();
+      ASSERT_TRUE(db->Backup(copy));
+      testing::internal::GetCapturedStdout();
+   }
    std::vector<fs::path> Files(const fs::path& folder) const
    {
       std::vector<fs::path> found;
@@ -230,8 +240,9 @@ TEST_F(DatabaseBackupAside, ASaveDuringTheCopyWaitsAboutOneStep)
    for (const double w : waits) {
       seen += fmt::format(" {:.2f}", w);
    }
-   const std::string figures = fmt::format("{} saves over {:.1f} steps of {:.2f} ms in a copy of {:.1f} ms; waits (ms):{}",
-                                           waits.size(), steps, step, total, seen);
+   const std::string figures = fmt::format(
+      "{} saves over {:.1f} steps of {:.2f} ms in a copy of {:.1f} ms; waits (ms):{}", waits.size(), steps, step, total,
+      seen);
    // Two steps: the one under way and the scheduler's turn. No save waits
    // for half the copy: without the turns the first one, polled as the copy
    // begins, waits for all of it (on a busy machine one wait may stand a
@@ -246,12 +257,8 @@ TEST_F(DatabaseBackupAside, ASaveDuringTheCopyWaitsAboutOneStep)
 // meanwhile is refused, and the restored rows are the database's after it.
 TEST_F(DatabaseBackupAside, TheRestoreRunsWhileTheCallerPolls)
 {
-   Unlock();
    const fs::path file = dir / "stick" / "Tarvo.bak.sqlite";
-   ASSERT_TRUE(db->ImplSetBLOB(2, Bytes(10, 0x22)));
-   testing::internal::CaptureStdout();
-   ASSERT_TRUE(db->Backup(file));
-   testing::internal::GetCapturedStdout();
+   ASSERT_NO_FATAL_FAILURE(BackUpRowTwo(file, 0x22));
    ASSERT_TRUE(db->ImplSetBLOB(2, Bytes(10, 0x33)));
    sqlite3* holder = nullptr;
    ASSERT_EQ(sqlite3_open(file.c_str(), &holder), SQLITE_OK);
@@ -281,12 +288,8 @@ TEST_F(DatabaseBackupAside, TheRestoreRunsWhileTheCallerPolls)
 // restored settings; every refusal that loses a store is told.
 TEST_F(DatabaseBackupAside, NothingOfTheOldSettingsReachesARestoredDatabase)
 {
-   Unlock();
    const fs::path good = dir / "stick" / "Tarvo.bak.sqlite";
-   ASSERT_TRUE(db->ImplSetBLOB(2, Bytes(10, 0x22)));
-   testing::internal::CaptureStdout();
-   ASSERT_TRUE(db->Backup(good));
-   testing::internal::GetCapturedStdout();
+   ASSERT_NO_FATAL_FAILURE(BackUpRowTwo(good, 0x22));
    // A copy that is refused: it holds a table besides the settings.
    const fs::path foreign = dir / "stick" / "foreign.sqlite";
    fs::copy_file(good, foreign);
