@@ -1,6 +1,7 @@
 #include "devices/serial/UDPListen.h"
 
 #include "foundation/log/Log.h"
+#include "foundation/time/MonotonicClock.h"
 
 #include <algorithm>
 #include <arpa/inet.h>
@@ -11,6 +12,19 @@
 #include <unistd.h>
 
 namespace serial {
+
+namespace {
+
+std::string AddressText(std::uint32_t networkOrder)
+{
+   in_addr address{};
+   address.s_addr = networkOrder;
+   char text[INET_ADDRSTRLEN] = {};
+   ::inet_ntop(AF_INET, &address, text, sizeof text);
+   return text;
+}
+
+} // namespace
 
 UDPListen::UDPListen(std::uint16_t port, std::string address, std::string source)
    : m_port(port), m_address(std::move(address)), m_sourceText(std::move(source)), m_name("UDP:" + std::to_string(port))
@@ -38,6 +52,7 @@ bool UDPListen::Open()
       return false;
    }
    m_sourceKnown = false;
+   m_sourceSet = false;
    if (!m_sourceText.empty()) {
       in_addr source{};
       if (::inet_pton(AF_INET, m_sourceText.c_str(), &source) != 1) {
@@ -47,6 +62,7 @@ bool UDPListen::Open()
       }
       m_source = source.s_addr;
       m_sourceKnown = true;
+      m_sourceSet = true;
    }
    address.sin_port = htons(m_port);
    if (::bind(m_fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
@@ -89,13 +105,21 @@ int UDPListen::Read(std::span<std::uint8_t> buffer)
       if (n < 0) {
          return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR ? 0 : -1;
       }
+      const std::uint32_t now = common::GetTime();
       if (!m_sourceKnown) {
          m_source = from.sin_addr.s_addr;
          m_sourceKnown = true;
       } else if (from.sin_addr.s_addr != m_source) {
-         ++m_foreign;
-         continue;
+         const std::uint32_t silentMs = common::MsSince(m_sourceHeardMs, now);
+         if (m_sourceSet || silentMs < SenderSilenceMs) {
+            ++m_foreign;
+            continue;
+         }
+         TARVO_LOG(devices, "serial::UDPListen: {} silent for {} ms; taking datagrams from {}", AddressText(m_source),
+                   silentMs, AddressText(from.sin_addr.s_addr));
+         m_source = from.sin_addr.s_addr;
       }
+      m_sourceHeardMs = now;
       m_pendingBegin = 0;
       m_pendingEnd = static_cast<std::size_t>(n);
    }

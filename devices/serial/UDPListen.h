@@ -12,13 +12,17 @@ namespace serial {
 // A bus that receives the UDP datagrams sent to one port (on every local
 // address unless one is given; a GDL 90 box on the Wi-Fi sends there) from
 // one sender: the one set, or else the first heard; datagrams of any other
-// host are counted and dropped. Their bytes are read as one stream, none
-// lost to a short read buffer. It sends nothing.
+// host are counted and dropped. A sender that was heard (not set) gives way
+// to another host once it has been silent for SenderSilenceMs: a box that
+// restarts with a new address is heard again. The datagrams' bytes are read
+// as one stream, none lost to a short read buffer. It sends nothing.
 class UDPListen : public AbstractBus
 {
 public:
    // Port 0 binds a free port (GetPort tells which).
    static constexpr const char* DefaultAddress = "0.0.0.0";
+   // As long as a GDL 90 box without heartbeats counts as alive.
+   static constexpr std::uint32_t SenderSilenceMs = 5000;
 
    // The address of the interface to listen on and the one sender to take
    // (empty: the first heard), both IPv4 in dotted form.
@@ -43,6 +47,8 @@ private:
    std::string m_sourceText;
    std::uint32_t m_source = 0; // network order; 0 until set or first heard
    bool m_sourceKnown = false;
+   bool m_sourceSet = false;
+   std::uint32_t m_sourceHeardMs = 0; // its last datagram taken (monotonic)
    std::uint32_t m_foreign = 0;
    std::string m_name;
    int m_fd = -1;

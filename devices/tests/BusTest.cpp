@@ -7,6 +7,7 @@
 #include "devices/tests/support/LinePeers.h"
 #include "devices/tests/support/QueueBus.h"
 #include "foundation/time/MonotonicClock.h"
+#include "foundation/tests/support/CaptureOutput.h"
 #include "foundation/tests/support/PeerProcess.h"
 #include "foundation/tests/support/ScratchDir.h"
 #include "devices/serial/UDPListen.h"
@@ -223,6 +224,7 @@ TEST(UDPListenTest, ADatagramLongerThanTheReadBufferLosesNothing)
 
 TEST(UDPListenTest, ListensOnEveryLocalAddressAndTakesOneSender)
 {
+   common::FakeMonotonicClock clock(100000); // no time passes: the first sender never falls silent
    serial::UDPListen bus(0);
    ASSERT_TRUE(bus.Open());
    // A GDL 90 box on the Wi-Fi sends to the display's address there.
@@ -245,6 +247,66 @@ TEST(UDPListenTest, ListensOnEveryLocalAddressAndTakesOneSender)
    ASSERT_EQ(SendUdp(set.GetPort(), {2}, "127.0.0.2"), 1);
    EXPECT_EQ(ReadAll(set), (std::vector<std::uint8_t>{2}));
    EXPECT_EQ(set.GetForeignDatagrams(), 1u);
+}
+
+// What the bus gives of one datagram from a host: its bytes, or nothing once
+// it was counted as another sender's (0xEE: neither came).
+std::vector<std::uint8_t> Heard(serial::UDPListen& bus, const std::vector<std::uint8_t>& datagram, const char* from)
+{
+   const std::uint32_t foreign = bus.GetForeignDatagrams();
+   std::vector<std::uint8_t> out;
+   if (SendUdp(bus.GetPort(), datagram, from) != static_cast<int>(datagram.size())) {
+      return {0xEE}; // not sent
+   }
+   const bool arrived = linepeers::WaitFor([&] {
+      std::uint8_t b[64];
+      const int n = bus.Read(b);
+      if (n > 0) {
+         out.insert(out.end(), b, b + n);
+      }
+      return out.size() >= datagram.size() || bus.GetForeignDatagrams() != foreign;
+   });
+   return arrived ? out : std::vector<std::uint8_t>{0xEE};
+}
+
+// A GDL 90 box that restarts with a new address (or another host that sent
+// first) is heard once the sender taken has been silent for five seconds;
+// while it speaks, nobody else is.
+TEST(UDPListenTest, TheNextSenderIsTakenOnlyAfterTheFirstFellSilent)
+{
+   using Bytes = std::vector<std::uint8_t>;
+   common::FakeMonotonicClock clock(100000);
+   serial::UDPListen bus(0);
+   ASSERT_TRUE(bus.Open());
+   ASSERT_EQ(Heard(bus, {1}, "127.0.0.1"), Bytes{1});
+   clock.Advance(serial::UDPListen::SenderSilenceMs - 1);
+   EXPECT_EQ(Heard(bus, {2}, "127.0.0.2"), Bytes{});
+   // Silence counts from its last datagram.
+   EXPECT_EQ(Heard(bus, {3}, "127.0.0.1"), Bytes{3});
+   clock.Advance(serial::UDPListen::SenderSilenceMs - 1);
+   EXPECT_EQ(Heard(bus, {4}, "127.0.0.2"), Bytes{});
+   clock.Advance(1);
+   std::string logged;
+   Bytes taken;
+   {
+      testsupport::CaptureOutput capture;
+      taken = Heard(bus, {5, 6}, "127.0.0.2");
+      logged = capture.Err();
+   }
+   EXPECT_EQ(taken, (Bytes{5, 6}));
+   EXPECT_NE(logged.find("127.0.0.1 silent for 5000 ms; taking datagrams from 127.0.0.2"), std::string::npos)
+      << logged;
+   // Now the first is the other host.
+   EXPECT_EQ(Heard(bus, {7}, "127.0.0.1"), Bytes{});
+   EXPECT_EQ(Heard(bus, {8}, "127.0.0.2"), Bytes{8});
+   EXPECT_EQ(bus.GetForeignDatagrams(), 3u);
+
+   // A sender set by address stays the only one, silent or not.
+   serial::UDPListen set(0, "127.0.0.1", "127.0.0.2");
+   ASSERT_TRUE(set.Open());
+   ASSERT_EQ(Heard(set, {1}, "127.0.0.2"), Bytes{1});
+   clock.Advance(600000);
+   EXPECT_EQ(Heard(set, {2}, "127.0.0.1"), Bytes{});
 }
 
 TEST(Gdl90DeviceTest, AliveFor5000MsAfterAHeartbeat)

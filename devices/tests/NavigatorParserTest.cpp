@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -102,6 +103,23 @@ TEST_F(NavigatorParserTest, SeriesOrderExpiryAndCleanup)
    Feed(nmeafeed::Signed("GPRTE,1,1,c,R1") + "\r\n");
    EXPECT_TRUE(Held(RTEMode::Complete).waypoints.empty());
    EXPECT_TRUE(parser.GetRoute(RTEMode::Complete).GetRouteIfDifferent(route).has_value());
+}
+
+// With no WPL since, the list is not trimmed: the RTE itself must not take
+// a waypoint heard more than 60 s ago.
+TEST_F(NavigatorParserTest, AnRteResolvesOnlyWaypointsHeardInTheLastMinute)
+{
+   for (const auto& [ageMs, resolves] : {std::pair{60000u, true}, std::pair{60001u, false}}) {
+      nmea::ParserExtended p;
+      nmeafeed::Parse(p, Wpl("A", 0) + Wpl("B", 10));
+      clock.Advance(ageMs);
+      EXPECT_EQ(nmeafeed::Parse(p, Rte(1, 1, 'c', {"A", "B"})), std::vector<std::uint8_t>{msg::RTE});
+      const auto route = p.GetRoute(RTEMode::Complete).GetRouteIfDifferent(Route{});
+      EXPECT_EQ(route.has_value(), resolves) << ageMs;
+      if (route.has_value()) {
+         EXPECT_EQ(route->name, "EXT: A-B");
+      }
+   }
 }
 
 TEST_F(NavigatorParserTest, LongWaypointNamesAreCutToTen)

@@ -180,6 +180,59 @@ TEST_F(TrafficModelTest, NewCallSignEventsAtMostOncePerRepeatPeriod)
    EXPECT_EQ(items.GetNewTraffic().GetSize(), 0u);
 }
 
+// A target reaches the reports with its call sign, that is with its static
+// record: a dynamic record alone names nobody. Filed under an empty call
+// sign, a known target coming back into the limits (its slot emptied, its
+// next static record up to seven records away) would be announced as new.
+TEST_F(TrafficModelTest, TheReportsTakeATargetWithItsCallSign)
+{
+   options.horizontalLimit = 5000.0f;
+   const traffic::ItemContainer& items = model.GetItems();
+   const auto sendBoth = [&](float north, int expected) {
+      EXPECT_EQ(flarm.Send(TrafficTarget(0x000001, 0, north, 0)), expected);
+      EXPECT_EQ(flarm.Send(TrafficTarget(0x000002, 0, north, 0, 3)), expected);
+      model.Update(own, options);
+   };
+   sendBoth(1000, traffic::AssignShortId::Both);
+   const std::uint32_t newTraffic = items.GetNewTraffic().GetEventTime();
+   const std::uint32_t newAlarm = items.GetNewAlarmTraffic().GetEventTime();
+   ASSERT_EQ(newTraffic, common::GetTime());
+   ASSERT_EQ(newAlarm, common::GetTime());
+
+   // Out of the limits past the repeat period, then back with dynamic
+   // records only: still the same two aircraft.
+   for (int second = 1; second <= 128; ++second) {
+      clock.Advance(1000);
+      sendBoth(8000, second % 8 == 0 ? traffic::AssignShortId::Both : traffic::AssignShortId::Dynamic);
+   }
+   for (int second = 129; second <= 135; ++second) {
+      clock.Advance(1000);
+      sendBoth(1000, traffic::AssignShortId::Dynamic);
+      EXPECT_TRUE(model.GetVisible().empty());
+   }
+   clock.Advance(1000);
+   sendBoth(1000, traffic::AssignShortId::Both);
+   EXPECT_EQ(model.GetVisible().size(), 2u);
+   EXPECT_EQ(items.GetNewTraffic().GetEventTime(), newTraffic);
+   EXPECT_EQ(items.GetNewAlarmTraffic().GetEventTime(), newAlarm);
+
+   // One first heard outside the limits is new when its call sign comes,
+   // as it is drawn.
+   EXPECT_EQ(flarm.Send(TrafficTarget(0x000003, 0, 8000, 0)), traffic::AssignShortId::Both);
+   model.Update(own, options);
+   for (int second = 1; second <= 7; ++second) {
+      clock.Advance(1000);
+      EXPECT_EQ(flarm.Send(TrafficTarget(0x000003, 0, 1000, 0)), traffic::AssignShortId::Dynamic);
+      model.Update(own, options);
+      EXPECT_EQ(items.GetNewTraffic().GetEventTime(), newTraffic);
+   }
+   clock.Advance(1000);
+   EXPECT_EQ(flarm.Send(TrafficTarget(0x000003, 0, 1000, 0)), traffic::AssignShortId::Both);
+   model.Update(own, options);
+   EXPECT_EQ(items.GetNewTraffic().GetEventTime(), common::GetTime());
+   EXPECT_EQ(items.GetNewTraffic().GetSize(), 2u);
+}
+
 TEST_F(TrafficModelTest, DarkBackgroundOnlyWhileTheStatusIsRecent)
 {
    EXPECT_FALSE(model.IsDarkBackground());

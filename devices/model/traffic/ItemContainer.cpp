@@ -84,7 +84,8 @@ void ItemContainer::Update(const map::Coordinate2D& own, const Records& records,
       slot->time = now;
       slot->node = records.dynamicNodes[i];
       slot->position = flat.GetWGSFromFlat(d.GetEast(), d.GetNorth());
-      // A target whose call sign has not come yet is nobody new.
+      // A target whose call sign has not come yet is nobody new: filed under
+      // an empty one, a known target back in the limits would be.
       if (!slot->hasStatic) {
          continue;
       }
