@@ -213,17 +213,20 @@ TEST(ProductionReport, AFailedArchiveSaysWhy)
       const char* tool;   // the stand-in, "" for none
       const char* script; // its body
       fs::path packed;
+      int limitMs;
       std::vector<std::string> said;
    };
+   // Only the tool that never ends meets a short limit.
    const Case cases[] = {
-      {"no folder", "", "", folder.Get() / "missing" / "Backup", {"tar exited with code 2", "No such file"}},
+      {"no folder", "", "", folder.Get() / "missing" / "Backup", 10000, {"tar exited with code 2", "No such file"}},
       {"gzip fails",
        "gzip",
        "cat > /dev/null\necho 'gzip: out of memory' >&2\nexit 1\n",
        work,
+       10000,
        {"gzip exited with code 1", "gzip: out of memory"}},
       // Reads its input, which nothing closes: it never ends by itself.
-      {"tar hangs", "tar", "exec cat\n", work, {"tar did not end within 0.5 s"}},
+      {"tar hangs", "tar", "exec cat\n", work, 500, {"tar did not end within 0.5 s"}},
    };
    const std::string path = std::getenv("PATH") != nullptr ? std::getenv("PATH") : "";
    for (const Case& c : cases) {
@@ -236,7 +239,7 @@ TEST(ProductionReport, AFailedArchiveSaysWhy)
       }
       ::setenv("PATH", (tools.string() + ":" + path).c_str(), 1);
       testing::internal::CaptureStderr();
-      const QByteArray archive = report::PackFolder(c.packed, 500);
+      const QByteArray archive = report::PackFolder(c.packed, c.limitMs);
       const std::string log = testing::internal::GetCapturedStderr();
       ::setenv("PATH", path.c_str(), 1);
       EXPECT_TRUE(archive.isEmpty());
