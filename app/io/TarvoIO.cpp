@@ -25,7 +25,9 @@
 #include <QByteArray>
 
 #include <array>
+#include <limits>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <system_error>
 #include <vector>
@@ -45,9 +47,9 @@ constexpr const char* OldParametersName = "Parameters.bak";
 constexpr const char* OldParametersMagic = "paramStorage";
 constexpr std::uint16_t OldParametersVersion = 2;
 constexpr std::uint32_t ScratchCapacity = 10u * 1024u * 1024u;
-// How long the notice of a restore still ending stands: about as long as
-// the rolling back of its copy may take.
-constexpr unsigned RestoreEndingMs = 120000;
+// The notice of a restore still ending stands until the restore has ended,
+// however long its rolling back takes (it is taken away then).
+constexpr unsigned RestoreEndingMs = std::numeric_limits<int>::max();
 constexpr std::uint32_t LayoutId = dbid::Option(option::key::TarvoLayout);
 
 // The autopilot blocks the air-data unit serves, in the order they are
@@ -412,12 +414,32 @@ bool Restore(Model& model, const fs::path& folder)
       }
       const fs::path copy = folder / DatabaseBackupName;
       // Past its limit the copy is stopped and rolled back, which takes a
-      // while more: the pilot sees it is still ending.
-      const auto stillEnding = [&model] {
-         model.PostCautionMsg("Restore is taking too long and is being stopped.\nThe settings stay as they were.",
-                              RestoreEndingMs, 1000, vazu::message::Behavior::Log | vazu::message::Behavior::Popup);
-      };
-      if (fs::exists(copy) && database->Restore(copy, model.GetWait(), stillEnding)) {
+      // while more: the pilot sees it is still ending, and then sees how it
+      // ended (the notice goes with the restore's end, whichever way).
+      bool restored = false;
+      {
+         struct Ending
+         {
+            Model& model;
+            std::optional<unsigned short> shown;
+            ~Ending()
+            {
+               if (shown) {
+                  model.RevokeMsg(*shown);
+               }
+            }
+         } ending{model, std::nullopt};
+         const auto stillEnding = [&ending] {
+            const auto [notShown, id] = ending.model.PostCautionMsg(
+               "Restore is taking too long and is being stopped.\nThe settings stay as they were.", RestoreEndingMs,
+               1000, vazu::message::Behavior::Log | vazu::message::Behavior::Popup);
+            if (!notShown) {
+               ending.shown = id;
+            }
+         };
+         restored = fs::exists(copy) && database->Restore(copy, model.GetWait(), stillEnding);
+      }
+      if (restored) {
          RestoreRiloFromDatabase(model);
          RestoreAPFromDatabase(model);
          return true;

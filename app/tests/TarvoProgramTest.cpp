@@ -6,11 +6,13 @@
 #include "app/tests/support/VirtualBusDisplay.h"
 #include "can/port/VirtualCan.h"
 #include "can/tests/support/FirmwareFiles.h"
+#include "options/database/Database.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <csignal>
+#include <cstdint>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -153,7 +155,8 @@ TEST(TarvoProgramTest, SimulatedUnitsInAnotherProcessAnswerTheDisplaysServices)
 
 // The production station (serial 333) asks for the report; the display packs
 // its lines and settings backup and pushes the archive, which tar and the
-// sqlite3 shell read back.
+// sqlite3 shell read back. The settings are of several megabytes, their
+// archive of some hundred kilobytes (a push carries at most 256 KiB).
 TEST(TarvoProgramTest, TheStationGetsTheProductionReport)
 {
    const fs::path bin(TARVO_BINARY_DIR);
@@ -167,6 +170,24 @@ TEST(TarvoProgramTest, TheStationGetsTheProductionReport)
    fs::create_directories(root / "tmp" / "Backup");
    // Left by an earlier report: not shipped again.
    std::ofstream(root / "tmp" / "Backup" / "Old.txt") << "old";
+   // A row the display keeps but never reads: 4 MiB, the first 128 KiB noise
+   // (its archive of about 135 kB is more than the pipes between tar, gzip
+   // and the display hold).
+   constexpr std::uint32_t BigRow = 0x7e000001;
+   constexpr std::size_t BigBytes = 4u << 20;
+   {
+      std::vector<std::uint8_t> big(BigBytes, 0);
+      std::uint32_t x = 12345;
+      for (std::size_t i = 0; i < (128u << 10); ++i) {
+         x = x * 1103515245u + 12345u;
+         big[i] = static_cast<std::uint8_t>(x >> 24);
+      }
+      fs::create_directories(root / "db");
+      testing::internal::CaptureStdout();
+      vazu::database::Database settings(root / "db/Tarvo.sqlite");
+      testing::internal::GetCapturedStdout();
+      ASSERT_TRUE(settings.ImplSetBLOB(BigRow, big));
+   }
    const fs::path archive = root / "report.tgz";
    ChildProcess sim;
    ASSERT_TRUE(
@@ -204,8 +225,11 @@ TEST(TarvoProgramTest, TheStationGetsTheProductionReport)
              "Backup/\nBackup/Report.txt\nBackup/Tarvo.bak.sqlite\n");
    fs::create_directories(root / "out");
    run("tar -xzf '" + archive.string() + "' -C '" + (root / "out").string() + "'");
-   EXPECT_EQ(run("sqlite3 '" + (root / "out/Backup/Tarvo.bak.sqlite").string() + "' 'PRAGMA integrity_check;'"),
-             "ok\n");
+   const std::string copy = (root / "out/Backup/Tarvo.bak.sqlite").string();
+   EXPECT_EQ(run("sqlite3 '" + copy + "' 'PRAGMA integrity_check;'"), "ok\n");
+   EXPECT_EQ(
+      run("sqlite3 '" + copy + "' 'SELECT length(bin) FROM tab_id_blob WHERE id = " + std::to_string(BigRow) + ";'"),
+      std::to_string(BigBytes) + "\n");
    const std::string report = ReadText(root / "out/Backup/Report.txt");
    // No maps here: the lines from the logo on, in key order.
    EXPECT_EQ(report.rfind("logo=No logo\norient=Landscape\nrole=Master\nsize=", 0), 0u) << report;

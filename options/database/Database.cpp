@@ -131,7 +131,7 @@ constexpr int PagesPerStep = 256;
 // this long in all; then the copy fails.
 constexpr std::chrono::milliseconds BusyRetry{4000};
 constexpr std::chrono::milliseconds LongestPause{16};
-// A backup's copy and a restore give up past this.
+// A backup's copy gives up past this (a restore past RestoreLimit).
 constexpr std::chrono::seconds StepLimit{120};
 
 // Copies `from` into `to` a few pages at a time; a busy or locked step is
@@ -484,7 +484,7 @@ bool Database::Restore(const fs::path& file, common::Wait& wait, const std::func
       }
    } restoring(*this);
    sqlite3* destination = m_connection.GetHandle();
-   const auto deadline = std::chrono::steady_clock::now() + StepLimit;
+   const auto deadline = std::chrono::steady_clock::now() + m_restoreLimit;
    bool told = false;
    common::WaitFunction watched([&] {
       if (!told && stillEnding && std::chrono::steady_clock::now() >= deadline) {
@@ -494,9 +494,9 @@ bool Database::Restore(const fs::path& file, common::Wait& wait, const std::func
       wait.Poll();
    });
    std::exception_ptr failed;
-   restoring.restored = common::RunAside(watched, StepLimit, failed, [&file, destination](const common::AsideStop& stop) {
-      return RestoreFrom(file, destination, stop);
-   });
+   restoring.restored = common::RunAside(
+      watched, m_restoreLimit, failed,
+      [&file, destination](const common::AsideStop& stop) { return RestoreFrom(file, destination, stop); });
    const bool restored = restoring.restored;
    if (failed) {
       std::rethrow_exception(failed);

@@ -3,6 +3,7 @@
 #include "foundation/parallel/Wait.h"
 #include "foundation/sqlite/Sqlite.h"
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <filesystem>
@@ -46,6 +47,8 @@ constexpr std::uint32_t Autopilot(std::uint16_t n) noexcept
 }
 } // namespace id
 
+// How long a restore runs before it is asked to stop.
+inline constexpr std::chrono::milliseconds RestoreLimit{120000};
 // What a restore takes at most. The largest row the display writes is the
 // user-waypoint list (5000 points, well under 2 MB); the rows it stores are
 // the six fixed ids, the option blocks and the four autopilot blocks (about
@@ -123,11 +126,14 @@ public:
    // running program holds may reach the restored ones. Past its time
    // limit the copy is asked to stop, and rolling it back may take as long
    // again: `stillEnding` is called once then, so that the pilot sees the
-   // restore is still ending.
+   // restore is still ending until it returns.
    bool Restore(const std::filesystem::path& file, common::Wait& wait = common::Wait::None(),
                 const std::function<void()>& stillEnding = {});
    // Whether a restore has replaced the settings of this run.
    bool Restored() const noexcept { return m_restored; }
+   // How long a restore runs before it is asked to stop (RestoreLimit;
+   // tests make it short).
+   void SetRestoreLimit(std::chrono::milliseconds limit) noexcept { m_restoreLimit = limit; }
 
    // Called with the error's text on every write that failed (a store, the
    // delete-all); the owner tells the pilot that settings are not kept.
@@ -150,6 +156,7 @@ private:
    FailureHandler m_onFailure;
    bool m_restoring = false;
    bool m_restored = false;
+   std::chrono::milliseconds m_restoreLimit = RestoreLimit;
    // The rows of stores refused while a restore ran, the last of each id.
    std::map<std::uint32_t, std::vector<std::uint8_t>> m_held;
    mutable SaveGate m_gate;

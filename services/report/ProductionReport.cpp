@@ -4,8 +4,11 @@
 #include "foundation/system/ChildProcess.h"
 
 #include <QCryptographicHash>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QProcess>
+
+#include <fmt/format.h>
 
 #include <algorithm>
 #include <fstream>
@@ -16,7 +19,33 @@ namespace report {
 
 namespace {
 
-constexpr int ToolTimeoutMs = 10000;
+// The longest one wait for a tool lasts before the other is looked at.
+constexpr qint64 ReadPeriodMs = 20;
+
+// Why the tool failed (how it ended and what it said); empty when it ended
+// well. One still running is killed.
+std::string Failure(const char* tool, QProcess& process, int limitMs)
+{
+   std::string why;
+   if (process.state() != QProcess::NotRunning) {
+      process.kill();
+      process.waitForFinished(1000);
+      why = fmt::format("{} did not end within {:g} s", tool, limitMs / 1000.0);
+   } else if (process.error() == QProcess::FailedToStart) {
+      why = fmt::format("{} could not be started ({})", tool, process.errorString().toStdString());
+   } else if (process.exitStatus() != QProcess::NormalExit) {
+      why = fmt::format("{} crashed", tool);
+   } else if (process.exitCode() != 0) {
+      why = fmt::format("{} exited with code {}", tool, process.exitCode());
+   } else {
+      return {};
+   }
+   const QString said = QString::fromLocal8Bit(process.readAllStandardError()).trimmed();
+   if (!said.isEmpty()) {
+      why += " (" + said.split('\n').join(QStringLiteral("; ")).toStdString() + ")";
+   }
+   return why;
+}
 
 std::string Trimmed(const QByteArray& bytes)
 {
@@ -124,7 +153,7 @@ bool PrepareFolder(const std::filesystem::path& folder)
    return true;
 }
 
-QByteArray PackFolder(const std::filesystem::path& folder)
+QByteArray PackFolder(const std::filesystem::path& folder, int limitMs)
 {
    common::ChildProcess tar;
    common::ChildProcess gzip;
@@ -133,16 +162,30 @@ QByteArray PackFolder(const std::filesystem::path& folder)
    const QString name = QString::fromStdString(folder.filename().string()) + '/';
    gzip.start(QStringLiteral("gzip"), {QStringLiteral("-c")});
    tar.start(QStringLiteral("tar"), {QStringLiteral("-C"), parent, QStringLiteral("-cf"), QStringLiteral("-"), name});
-   const bool tarDone = tar.waitForFinished(ToolTimeoutMs);
-   const bool gzipDone = gzip.waitForFinished(ToolTimeoutMs);
-   if (!tarDone || !gzipDone || tar.exitStatus() != QProcess::NormalExit || tar.exitCode() != 0
-       || gzip.exitCode() != 0) {
-      TARVO_WARN(services, "Report archive failed: {}", tar.readAllStandardError().toStdString());
-      tar.kill();
-      gzip.kill();
+   // Both are waited for together and gzip's output taken as it comes: left
+   // in its pipe, a full pipe stops gzip, and tar behind it.
+   const QDeadlineTimer deadline(limitMs);
+   QByteArray archive;
+   const auto running = [](const QProcess& process) { return process.state() != QProcess::NotRunning; };
+   while ((running(tar) || running(gzip)) && !deadline.hasExpired()) {
+      const int period = static_cast<int>(std::min<qint64>(ReadPeriodMs, deadline.remainingTime()));
+      if (running(gzip)) {
+         gzip.waitForFinished(period);
+      }
+      archive += gzip.readAllStandardOutput();
+      if (running(tar)) {
+         tar.waitForFinished(running(gzip) ? 0 : period);
+      }
+   }
+   // tar first: killed, it lets gzip end.
+   std::string why = Failure("tar", tar, limitMs);
+   const std::string gzipWhy = Failure("gzip", gzip, limitMs);
+   why += why.empty() || gzipWhy.empty() ? gzipWhy : "; " + gzipWhy;
+   if (!why.empty()) {
+      TARVO_WARN(services, "Report archive failed: {}", why);
       return {};
    }
-   return gzip.readAllStandardOutput();
+   return archive + gzip.readAllStandardOutput();
 }
 
 } // namespace report

@@ -58,8 +58,9 @@ bool WriteReport(const Report& report, const std::filesystem::path& file);
 bool PrepareFolder(const std::filesystem::path& folder);
 
 // The tar archive of the folder's last component below its parent,
-// gzip-compressed, in memory (tar piped into gzip, no shell); empty when
-// the tools failed or did not end within 10 s.
-QByteArray PackFolder(const std::filesystem::path& folder);
+// gzip-compressed, in memory (tar piped into gzip, no shell); empty, with
+// the reason logged (the tool, how it ended, what it said), when the tools
+// failed or did not end within limitMs.
+QByteArray PackFolder(const std::filesystem::path& folder, int limitMs = 10000);
 
 } // namespace report

@@ -9,7 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -163,6 +166,88 @@ TEST(ProductionReport, ArchiveHoldsOnlyThisReport)
    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(text), {}), "role=Master\n");
 
    EXPECT_TRUE(report::PackFolder(folder.Get() / "missing" / "Backup").isEmpty());
+}
+
+// Settings of several megabytes: gzip's output is read while tar still
+// writes (waiting for tar first, a full pipe stopped both), and the archive
+// unpacks whole.
+TEST(ProductionReport, AnArchiveOfSeveralMegabytesIsWhole)
+{
+   scratch::Folder folder("reportbig");
+   const fs::path work = folder.Get() / "tmp" / "Backup";
+   fs::create_directories(work);
+   std::string noise(6u << 20, '\0');
+   std::uint32_t x = 12345;
+   for (char& c : noise) {
+      x = x * 1103515245u + 12345u;
+      c = static_cast<char>(x >> 24);
+   }
+   std::ofstream(work / "Tarvo.bak.sqlite", std::ios::binary) << noise;
+   std::ofstream(work / "Report.txt") << "role=Master\n";
+
+   testing::internal::CaptureStderr();
+   const QByteArray archive = report::PackFolder(work);
+   const std::string log = testing::internal::GetCapturedStderr();
+   ASSERT_GT(archive.size(), 6 << 20) << log;
+   const fs::path out = folder.Get() / "out";
+   fs::create_directories(out);
+   Tool("tar", {"-xzf", "-", "-C", QString::fromStdString(out.string())}, archive);
+   std::ifstream copy(out / "Backup" / "Tarvo.bak.sqlite", std::ios::binary);
+   EXPECT_TRUE(std::string(std::istreambuf_iterator<char>(copy), {}) == noise) << "the settings copy differs";
+   std::ifstream text(out / "Backup" / "Report.txt");
+   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(text), {}), "role=Master\n");
+}
+
+// A failed packing says why: the tool, how it ended and what it said.
+TEST(ProductionReport, AFailedArchiveSaysWhy)
+{
+   scratch::Folder folder("reportfail");
+   const fs::path work = folder.Get() / "tmp" / "Backup";
+   fs::create_directories(work);
+   std::ofstream(work / "Report.txt") << "role=Master\n";
+   const fs::path tools = folder.Get() / "tools";
+   fs::create_directories(tools);
+   struct Case
+   {
+      const char* name;
+      const char* tool;   // the stand-in, "" for none
+      const char* script; // its body
+      fs::path packed;
+      int limitMs;
+      std::vector<std::string> said;
+   };
+   // Only the tool that never ends meets a short limit.
+   const Case cases[] = {
+      {"no folder", "", "", folder.Get() / "missing" / "Backup", 10000, {"tar exited with code 2", "No such file"}},
+      {"gzip fails",
+       "gzip",
+       "cat > /dev/null\necho 'gzip: out of memory' >&2\nexit 1\n",
+       work,
+       10000,
+       {"gzip exited with code 1", "gzip: out of memory"}},
+      // Reads its input, which nothing closes: it never ends by itself.
+      {"tar hangs", "tar", "exec cat\n", work, 500, {"tar did not end within 0.5 s"}},
+   };
+   const std::string path = std::getenv("PATH") != nullptr ? std::getenv("PATH") : "";
+   for (const Case& c : cases) {
+      SCOPED_TRACE(c.name);
+      fs::remove(tools / "tar");
+      fs::remove(tools / "gzip");
+      if (*c.tool != '\0') {
+         std::ofstream(tools / c.tool) << "#!/bin/sh\n" << c.script;
+         fs::permissions(tools / c.tool, fs::perms::owner_all);
+      }
+      ::setenv("PATH", (tools.string() + ":" + path).c_str(), 1);
+      testing::internal::CaptureStderr();
+      const QByteArray archive = report::PackFolder(c.packed, c.limitMs);
+      const std::string log = testing::internal::GetCapturedStderr();
+      ::setenv("PATH", path.c_str(), 1);
+      EXPECT_TRUE(archive.isEmpty());
+      EXPECT_NE(log.find("Report archive failed: "), std::string::npos) << log;
+      for (const std::string& words : c.said) {
+         EXPECT_NE(log.find(words), std::string::npos) << log;
+      }
+   }
 }
 
 } // namespace

@@ -346,10 +346,15 @@ void ModelVisible::PostAlarmMsg(alarms::AbstractAlarm& alarm)
 
 void ModelVisible::RevokeAlarmMsg(const alarms::AbstractAlarm& alarm)
 {
+   RevokeMsg(alarm.GetMessageId());
+}
+
+void ModelVisible::RevokeMsg(unsigned short id)
+{
    if (m_popup == nullptr) {
       return;
    }
-   if (const std::optional<unsigned int> hash = m_popup->Erase(alarm.GetMessageId())) {
+   if (const std::optional<unsigned int> hash = m_popup->Erase(id)) {
       m_showSuppression.Erase(*hash);
       m_logSuppression.Erase(*hash);
    }

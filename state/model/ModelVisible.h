@@ -110,6 +110,9 @@ public:
                              message::Behavior behavior);
    void PostAlarmMsg(alarms::AbstractAlarm& alarm);
    void RevokeAlarmMsg(const alarms::AbstractAlarm& alarm);
+   // Takes a message the pop-up shows or still queues away (its cause is
+   // over); it may be posted again at once.
+   void RevokeMsg(unsigned short id);
 
    // Azimuth and formatted values.
    AzimuthData GetAzimuthData() const;

@@ -39,8 +39,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
@@ -754,6 +757,48 @@ TEST_F(ServiceMenu, ARestoreIsRefusedInFlight)
       EXPECT_TRUE(restarts.empty());
       EXPECT_FALSE(model.GetDatabase()->Restored());
    }
+}
+
+// Past its limit a restore is asked to stop, and rolling it back takes a
+// while: the pilot is told it is being stopped until it has ended, and sees
+// how it ended at once.
+TEST_F(ServiceMenu, TheNoticeOfARestoreStillEndingGoesWithItsEnd)
+{
+   {
+      DialogSettingsService d(host);
+      d.Backup();
+   }
+   ASSERT_NE(Messages().find("Backup complete."), std::string::npos) << Messages();
+   for (recorded.popup.ShowIfAny(); !recorded.popup.GetShown().IsEmpty(); recorded.popup.ShowIfAny()) {
+      recorded.popup.Hide(tarvo::ConsolePopup::Event::Confirm);
+   }
+   // Another program holds the settings file: the restore's copy cannot
+   // write into it, and its limit passes.
+   model.GetDatabase()->SetRestoreLimit(std::chrono::milliseconds(1));
+   sqlite3* holder = nullptr;
+   ASSERT_EQ(sqlite3_open((root / "db/Tarvo.sqlite").c_str(), &holder), SQLITE_OK);
+   ASSERT_EQ(sqlite3_exec(holder, "BEGIN EXCLUSIVE;", nullptr, nullptr, nullptr), SQLITE_OK);
+   const std::string notice = "Restore is taking too long and is being stopped.\nThe settings stay as they were.";
+   bool noticed = false;
+   // The main window's ticks go on while the restore runs.
+   common::WaitFunction ticks([&] {
+      recorded.popup.ShowIfAny();
+      noticed = noticed || recorded.popup.GetShown().GetText() == notice;
+   });
+   model.SetBlockingWait(ticks);
+   {
+      DialogSettingsService d(host);
+      Pick(QStringLiteral(".tgz"));
+      d.Restore();
+   }
+   model.SetBlockingWait(common::Wait::None());
+   sqlite3_exec(holder, "COMMIT;", nullptr, nullptr, nullptr);
+   sqlite3_close(holder);
+   EXPECT_TRUE(noticed) << Messages();
+   recorded.popup.ShowIfAny();
+   EXPECT_EQ(recorded.popup.GetShown().GetText(), "Restore FAILED.") << Messages();
+   EXPECT_TRUE(restarts.empty());
+   EXPECT_FALSE(model.GetDatabase()->Restored());
 }
 
 TEST_F(ServiceMenu, ASecondBackupPressDuringTheFirstSaysBusyOnceAndTheFirstCompletes)
