@@ -165,6 +165,7 @@ TarvoApplication::~TarvoApplication()
    if (m_model) {
       m_model->SetExternalNMEAReceiver(nullptr);
       m_model->SetDeviceFronts(nullptr, nullptr);
+      m_model->SetBrightnessControl(nullptr); // the system management goes first
    }
 }
 
@@ -362,6 +363,7 @@ void TarvoApplication::Initialize()
          }
       };
       m_system = std::make_unique<SystemManagement>(std::move(board), m_board, m_screenWidth == 1024);
+      m_model->SetBrightnessControl(&m_system->GetBrightness());
       if (firstStart) {
          m_system->GetBrightness().Set(1.0f, false);
       }

@@ -9,6 +9,7 @@
 #include "app/TarvoUnitCAN.h"
 #include "app/TarvoUnitInfoContainer.h"
 #include "app/io/TarvoIO.h"
+#include "app/system/Brightness.h"
 #include "can/DirectNOD.h"
 #include "can/unit/UnitInfoBase.h"
 #include "devices/gdl90/DeviceSerial.h"
@@ -1144,6 +1145,10 @@ void Model::SetBrightness(float level, bool send)
       level = BrightnessFloor;
    }
    level = std::min(level, 1.0f);
+   if (m_brightness != nullptr) {
+      m_brightness->Set(level, send);
+      return;
+   }
    GetStore().Store(can::Id::Brightness, 0, can::StampedRegister(can::Register::FromFloat(level), common::GetTime()));
    if (send && m_handler != nullptr) {
       if (const can::oldservice::AbstractUnit* unit = m_handler->GetServiceHandler().GetSender().GetUnit()) {

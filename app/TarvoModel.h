@@ -51,6 +51,9 @@ namespace vazu::gdl90 {
 class DeviceSerial;
 }
 
+namespace core {
+class Brightness;
+}
 namespace core::download {
 class HttpFetcher;
 }
@@ -226,10 +229,13 @@ public:
 
    // The display brightness as a fraction, the live value 1528. Set keeps a
    // floor (the display is the pilot's only screen: it never goes dark),
-   // stores the level and, with send, publishes it on the bus.
+   // stores the level and, with send, publishes it on the bus. With the
+   // board's brightness given, Set goes through it, so that the lights
+   // follow at once, not at its next poll of the stored level.
    static constexpr float BrightnessFloor = 0.1f;
    float GetBrightness() const;
    void SetBrightness(float level, bool send);
+   void SetBrightnessControl(core::Brightness* brightness) noexcept { m_brightness = brightness; }
    // Whether the main supply is present; until system management reads the
    // supply, the display runs as on main power.
    bool IsExternalPowerPresent() const noexcept { return true; }
@@ -412,6 +418,7 @@ private:
    vazu::database::Database* m_database = nullptr;
    mutable tarvo::Options m_options;
    CANHandler* m_handler = nullptr;
+   core::Brightness* m_brightness = nullptr;
    common::Wait* m_blockingWait = nullptr;
    std::unique_ptr<::logger2::Logger> m_logger;
    vazu::navigation::NavigationStore m_navigationStore;

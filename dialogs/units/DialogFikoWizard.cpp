@@ -58,6 +58,14 @@ DialogFikoWizard::DialogFikoWizard(units::Host host, QWidget* parent)
    if (menu::MenuItemBase* grip = FindRow(WizardKey, "pilotGrip")) {
       grip->SetInfoTop(QStringLiteral("press a button on pilot Fiko"));
    }
+   // "Error - no display" and "N/A" only say why there is no display to
+   // choose: neither is a choice, so the row shows no value and reads 0.
+   if (m_displays.empty()) {
+      LeaveUnchosen("pilotDisplay");
+   }
+   if (m_displays.size() < 2) {
+      LeaveUnchosen("copilotDisplay");
+   }
 
    GetTree()->AddGroup(QStringLiteral("Related devices"));
    const auto detected = [](bool found) { return found ? QStringLiteral("Detected") : QStringLiteral("Not detected"); };
@@ -90,6 +98,20 @@ std::vector<menu::ListItem> DialogFikoWizard::Choices(std::string_view field) co
       return {{QStringLiteral("N/A"), QVariant(0.0), QIcon()}};
    }
    return m_displays;
+}
+
+void DialogFikoWizard::LeaveUnchosen(std::string_view field)
+{
+   auto* row = dynamic_cast<menu::MenuItemList<double>*>(FindRow(WizardKey, field));
+   if (row == nullptr) {
+      return;
+   }
+   const std::vector<menu::ListItem> entries = row->GetItems();
+   row->ClearItems();
+   for (const menu::ListItem& entry : entries) {
+      row->AppendItem(entry.text, entry.data, entry.icon);
+   }
+   row->SetInfoBottom(QString());
 }
 
 void DialogFikoWizard::ProcessFiko(unsigned int grip, unsigned int /*data*/)

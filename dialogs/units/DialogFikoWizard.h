@@ -7,6 +7,7 @@
 #include "options/FikoFields.h"
 #include "options/OptionFiko.h"
 
+#include <string_view>
 #include <vector>
 
 namespace menu {
@@ -39,6 +40,8 @@ public:
 
 private:
    std::vector<menu::ListItem> Choices(std::string_view field) const;
+   // The row keeps its entries with none of them current.
+   void LeaveUnchosen(std::string_view field);
 
    units::Host m_host;
    option::Fiko m_result;

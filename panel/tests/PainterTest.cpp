@@ -53,19 +53,30 @@ TEST(PainterOutlines, EllipseHas74PointsAndCloses)
 
 TEST(PainterOutlines, TriangulateKeepsTheCallersPointOrder)
 {
-   // Both windings of a square; the indices refer to the points as given.
-   for (const QPolygonF& square :
-        {QPolygonF({{0, 0}, {10, 0}, {10, 10}, {0, 10}}), QPolygonF({{0, 0}, {0, 10}, {10, 10}, {10, 0}})}) {
-      const std::vector<unsigned int> indices = panel::PainterGL::Triangulate(square);
-      ASSERT_EQ(indices.size(), 6u);
+   // Both windings of a square and of an L (concave: indices that name the
+   // wrong points give triangles outside it, or overlapping ones); the
+   // indices refer to the points as given.
+   const QPolygonF square({{0, 0}, {10, 0}, {10, 10}, {0, 10}});
+   const QPolygonF ell({{0, 0}, {30, 0}, {30, 10}, {10, 10}, {10, 30}, {0, 30}});
+   const auto reversed = [](const QPolygonF& p) { return QPolygonF(QVector<QPointF>(p.rbegin(), p.rend())); };
+   struct Case
+   {
+      QPolygonF polygon;
+      double area;
+   };
+   for (const Case& c :
+        {Case{square, 100}, Case{reversed(square), 100}, Case{ell, 500}, Case{reversed(ell), 500}}) {
+      const std::vector<unsigned int> indices = panel::PainterGL::Triangulate(c.polygon);
+      ASSERT_EQ(indices.size(), 3 * (c.polygon.size() - 2u)) << c.area;
       double area = 0;
-      for (std::size_t t = 0; t < 6; t += 3) {
-         const QPointF a = square[static_cast<int>(indices[t])];
-         const QPointF b = square[static_cast<int>(indices[t + 1])];
-         const QPointF c = square[static_cast<int>(indices[t + 2])];
-         area += std::abs((b.x() - a.x()) * (c.y() - a.y()) - (c.x() - a.x()) * (b.y() - a.y())) / 2;
+      for (std::size_t t = 0; t < indices.size(); t += 3) {
+         const QPointF a = c.polygon[static_cast<int>(indices[t])];
+         const QPointF b = c.polygon[static_cast<int>(indices[t + 1])];
+         const QPointF d = c.polygon[static_cast<int>(indices[t + 2])];
+         area += std::abs((b.x() - a.x()) * (d.y() - a.y()) - (d.x() - a.x()) * (b.y() - a.y())) / 2;
+         EXPECT_TRUE(c.polygon.containsPoint((a + b + d) / 3, Qt::OddEvenFill)) << "triangle " << t / 3;
       }
-      EXPECT_DOUBLE_EQ(area, 100);
+      EXPECT_DOUBLE_EQ(area, c.area);
    }
    EXPECT_TRUE(panel::PainterGL::Triangulate(QPolygonF(QVector<QPointF>{{0, 0}, {10, 10}})).empty());
 }

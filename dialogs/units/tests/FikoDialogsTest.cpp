@@ -2,8 +2,10 @@
 // and an input/output box on the in-process bus: the grip's key messages
 // come through the display's CAN handler and key handler as on the board.
 
+#include "app/TarvoUnitInfoContainer.h"
 #include "app/input/FikoKeyHandler.h"
 #include "app/tests/support/UnitBusRig.h"
+#include "can/Message.h"
 #include "dialogs/units/DialogFikoConfig.h"
 #include "dialogs/units/DialogFikoEdit.h"
 #include "dialogs/units/DialogFikoWizard.h"
@@ -19,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -389,6 +392,62 @@ TEST_F(FikoDialogs, TheWizardTakesThePressedGripAndStartsTheCopilotOnTheSecondDi
    EXPECT_EQ(items.front().grip, SecondGripSerial);
    EXPECT_EQ(items.back().grip, GripSerial);
    EXPECT_TRUE(Map().GetItems().empty()); // the model's map is the opener's to replace
+}
+
+// "Error - no display" and "N/A" only say why there is no display to
+// choose: the row holds that entry with none current, so it shows no value,
+// and the wizard configures with 0 for it.
+TEST_F(FikoDialogs, TheWizardsDisplayRowsWithNothingToChooseShowNoValue)
+{
+   // The fixture's list: this display and one grip. A list of the grip alone.
+   TarvoUnitInfoContainer gripOnly(nullptr);
+   gripOnly.SetOldServices(rig.display.GetUnitList().GetOldServices());
+   gripOnly.ProcessSignOfLife(can::MakeSignOfLife(grip.GetNode(), unitsim::GripUnit::HardwareId, GripSerial));
+   gripOnly.OnTick();
+   struct Case
+   {
+      const char* what;
+      std::function<TarvoUnitInfoContainer*()> units;
+      QString pilotEntry; // the pilot display row's one entry
+      bool pilotChosen;
+      QString copilotEntry;
+   };
+   const can::UnitInfoBase* self = rig.display.GetUnitList().Find(OwnNode);
+   ASSERT_NE(self, nullptr);
+   const QString ownEntry = self->GetHardwareName() + QStringLiteral(" S/N ") + QString::number(OwnSerial);
+   for (const Case& c : {Case{"one display", host.units, ownEntry, true, QStringLiteral("N/A")},
+                         Case{"no display", [&gripOnly] { return &gripOnly; }, QStringLiteral("Error - no display"),
+                              false, QStringLiteral("Error - no display")}}) {
+      host.units = c.units;
+      dialog::DialogFikoWizard d(host);
+      uitest::ShowAndFocus(d);
+      auto row = [&d](const char* field) {
+         return dynamic_cast<menu::MenuItemList<double>*>(d.FindRow(fiko::config::WizardKey, field));
+      };
+      ASSERT_NE(row("pilotDisplay"), nullptr) << c.what;
+      ASSERT_NE(row("copilotDisplay"), nullptr) << c.what;
+      ASSERT_EQ(row("pilotDisplay")->GetItems().size(), 1u) << c.what;
+      EXPECT_EQ(row("pilotDisplay")->GetItems().front().text, c.pilotEntry) << c.what;
+      if (c.pilotChosen) {
+         EXPECT_EQ(row("pilotDisplay")->GetCurrent(), QVariant(static_cast<double>(OwnSerial))) << c.what;
+         EXPECT_EQ(row("pilotDisplay")->GetInfoBottom(), c.pilotEntry) << c.what;
+      } else {
+         EXPECT_FALSE(row("pilotDisplay")->GetCurrent().isValid()) << c.what;
+         EXPECT_TRUE(row("pilotDisplay")->GetInfoBottom().isEmpty()) << c.what;
+      }
+      ASSERT_EQ(row("copilotDisplay")->GetItems().size(), 1u) << c.what;
+      EXPECT_EQ(row("copilotDisplay")->GetItems().front().text, c.copilotEntry) << c.what;
+      EXPECT_FALSE(row("copilotDisplay")->GetCurrent().isValid()) << c.what;
+      EXPECT_TRUE(row("copilotDisplay")->GetInfoBottom().isEmpty()) << c.what;
+      EXPECT_EQ(row("pilotGrip")->GetCurrent(), QVariant(static_cast<double>(GripSerial))) << c.what;
+
+      d.OnConfigure();
+      EXPECT_EQ(d.result(), QDialog::Accepted) << c.what;
+      EXPECT_EQ(d.record.value.pilotDisplay, c.pilotChosen ? OwnSerial : 0u) << c.what;
+      EXPECT_EQ(d.record.value.copilotDisplay, 0u) << c.what;
+      ASSERT_FALSE(d.GetResult().GetItems().empty()) << c.what;
+      EXPECT_EQ(d.GetResult().GetItems().front().grip, GripSerial) << c.what;
+   }
 }
 
 } // namespace

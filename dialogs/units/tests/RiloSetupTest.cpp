@@ -218,6 +218,40 @@ TEST_F(RiloSetup, ASecondTankChannelMakesItsFuelLevelShownAndRestarts)
    EXPECT_EQ(restarts, std::vector<QString>{"Fuel tanks were changed."});
 }
 
+// A tank channel reset to unused: the second tank's level leaves the
+// screens, which takes a restart; the first tank's level stays shown and
+// nothing restarts.
+TEST_F(RiloSetup, RemovingATankChannelRestartsOnlyForTheSecondTank)
+{
+   struct Case
+   {
+      int function; // of channel 1, reset by the dialog
+      bool level1After;
+      bool level2After;
+      std::vector<QString> restarts;
+   };
+   for (const Case& c : {Case{701, true, false, {"Fuel tanks were changed."}}, Case{700, true, false, {}}}) {
+      rig.units.clear();
+      restarts.clear();
+      Engine({MakeChannel(LogicalType::AnalogGrounded, 0, 400), MakeChannel(LogicalType::AnalogGrounded, 1, c.function)});
+      parameter::Parameter* level1 = rig.model.GetParameters().Find(can::Id{668});
+      parameter::Parameter* level2 = rig.model.GetParameters().Find(can::Id{669});
+      ASSERT_TRUE(level1 != nullptr && level1->GetId() == can::Id{668});
+      ASSERT_TRUE(level2 != nullptr && level2->GetId() == can::Id{669});
+      level1->SetDisplayable(true);
+      level2->SetDisplayable(c.function == 701); // shown as the channels had it
+      {
+         DialogRilo d(Unit());
+         d.RunAction(1, DialogRilo::Reset);
+         EXPECT_EQ(Rilo()->GetData().channels.GetChannel(1)->GetFunction(), rilo::FunctionType::NotUsed);
+         EXPECT_TRUE(d.IsChanged()) << c.function;
+      }
+      EXPECT_EQ(level1->GetDisplayable(), c.level1After) << c.function;
+      EXPECT_EQ(level2->GetDisplayable(), c.level2After) << c.function;
+      EXPECT_EQ(restarts, c.restarts) << c.function;
+   }
+}
+
 TEST_F(RiloSetup, AUnitNoLongerListedIsSaidAndSentNothing)
 {
    auto& unit = Engine(Channels());

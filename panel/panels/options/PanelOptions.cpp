@@ -25,10 +25,10 @@ PanelOptions::PanelOptions(QSize screen, PanelHost host, AbstractServices& servi
       QRect(QPoint(r.left() + f, r.top() + h), QPoint(r.right() - f, r.bottom() - f)));
    m_grid = grid.get();
    AddItem(grid.release());
-   // The landscape status bar over what the model reports; its frame without
-   // a model.
+   // The landscape status bar over what the model reports, as high as on
+   // every other panel; its frame without a model.
    const item::Inputs inputs = m_sources != nullptr ? m_sources->MakeInputs() : item::Inputs{};
-   AddItem(item::Make(item::Kind::StatusTop, inputs, QRect(0, 0, r.width(), Commons::GetPixel(30))).release());
+   AddItem(item::MakeStatusBar(inputs, r.width()).release());
 
    const bool slave = m_services.IsSlave();
    CreateUserIcons(slave);

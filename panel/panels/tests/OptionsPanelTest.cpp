@@ -116,24 +116,27 @@ TEST_F(OptionsPanelTest, GridGeometryOnEveryScreen)
       QRect grid;
       int columns;
       QSize icon;
+      int statusHeight; // the landscape bar of every panel: a 23rd of the width
    };
-   for (const Case& c : {Case{QSize(800, 600), QRect(40, 72, 720, 488), 5, QSize(132, 136)},
-                         Case{QSize(1024, 600), QRect(51, 72, 922, 477), 5, QSize(172, 132)},
-                         Case{QSize(1280, 800), QRect(64, 96, 1152, 640), 5, QSize(218, 186)},
-                         Case{QSize(600, 1024), QRect(30, 123, 540, 871), 3, QSize(166, 150)}}) {
+   for (const Case& c : {Case{QSize(800, 600), QRect(40, 72, 720, 488), 5, QSize(132, 136), 35},
+                         Case{QSize(1024, 600), QRect(51, 72, 922, 477), 5, QSize(172, 132), 45},
+                         Case{QSize(1280, 800), QRect(64, 96, 1152, 640), 5, QSize(218, 186), 56},
+                         Case{QSize(600, 1024), QRect(30, 123, 540, 871), 3, QSize(166, 150), 26}}) {
+      Commons::SetScreenSize(c.screen);
       auto panel = Make(c.screen);
       panel::option::PanelIcons* grid = panel->GetGrid();
       EXPECT_EQ(grid->GetGeometry(), c.grid) << c.screen.width();
       EXPECT_EQ(grid->GetColumns(), c.columns);
       EXPECT_EQ(grid->GetRows() * grid->GetColumns(), 15);
       EXPECT_EQ(grid->GetIconRect(0).size(), c.icon) << c.screen.width();
+      // The status bar along the top reads the model, not a frame in its place.
+      ASSERT_EQ(panel->GetChildren().size(), 2u);
+      const auto* status = dynamic_cast<const panel::item::StatusTop*>(panel->GetChildren().back().get());
+      ASSERT_NE(status, nullptr);
+      EXPECT_EQ(status->GetGeometry(), QRect(0, 0, c.screen.width(), c.statusHeight)) << c.screen.width();
    }
+   Commons::SetScreenSize(QSize(800, 600));
    auto panel = Make();
-   // The status bar along the top reads the model, not a frame in its place.
-   ASSERT_EQ(panel->GetChildren().size(), 2u);
-   const auto* status = dynamic_cast<const panel::item::StatusTop*>(panel->GetChildren().back().get());
-   ASSERT_NE(status, nullptr);
-   EXPECT_EQ(status->GetGeometry(), QRect(0, 0, 800, Commons::GetPixel(30)));
    EXPECT_EQ(panel->GetGrid()->GetIconRect(0), QRect(QPoint(10, 20), QPoint(141, 155)));
    // Cells of 142 x 156: the next icon 10 px to the right, the next row 20 px down.
    EXPECT_EQ(panel->GetGrid()->GetIconRect(1).left(), 152);
