@@ -38,13 +38,15 @@ void ExportTab::Write(std::string_view text)
 bool ExportTab::Process()
 {
    std::vector<std::uint16_t> keys = m_table.GetKeys();
-   if (keys.empty()) {
-      return false;
-   }
    std::sort(keys.begin(), keys.end(), can::KeyLess);
    WritePrologue(keys);
-   RunTimeGrid(m_table, keys,
-               [this](const std::vector<BoolVal>& values, const Loop& loop) { WriteLine(values, loop.GetDetails()); });
+   // An entry that logged no values is still exported: the flight's line
+   // and empty title and unit lines, with no seconds to write.
+   if (!keys.empty()) {
+      RunTimeGrid(m_table, keys, [this](const std::vector<BoolVal>& values, const Loop& loop) {
+         WriteLine(values, loop.GetDetails());
+      });
+   }
    return WriteEplilogue();
 }
 

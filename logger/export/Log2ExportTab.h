@@ -16,8 +16,7 @@ class ExportTab
 public:
    ExportTab(file::AbstractFile& file, const LogbookEntry& entry, const base::TimeSeriesTable& table);
 
-   // False for a table without any series (nothing written) and when
-   // writing or closing the file failed.
+   // False when writing or closing the file failed.
    bool Process();
    void WritePrologue(const std::vector<std::uint16_t>& keys);
    void WriteLine(const std::vector<BoolVal>& values, const std::vector<const can::detail::IdDetail*>& details);

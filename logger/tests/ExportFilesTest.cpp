@@ -268,8 +268,22 @@ TEST(ExportTab, NoFlightNoHeaderAndFailures)
    EXPECT_EQ(file.text.rfind("Acc z\n", 0), 0u) << file.text;
    StringFile full(10);
    EXPECT_FALSE(ExportTab(full, engine.GetEntries()[0], table).Process());
-   StringFile none;
-   EXPECT_FALSE(ExportTab(none, engine.GetEntries()[0], logger2::base::TimeSeriesTable()).Process());
+}
+
+// An entry that logged no values exports as a success: the flight's line,
+// empty title and unit lines, no data, and the file closed.
+TEST(ExportTab, AnEntryWithoutValuesIsExported)
+{
+   const logger2::base::TimeSeriesTable none;
+   StringFile flight;
+   ASSERT_TRUE(ExportTab(flight, OneFlight("Jan").GetEntries()[0], none).Process());
+   EXPECT_EQ(flight.text, "Pilot: Jan, Date: 05.07.24, Takeoff: 10:00:00 UTC, Landing: 10:30:00 UTC, Duration: "
+                          "00:30:00\n\n\n");
+   EXPECT_EQ(flight.closes, 1);
+   const Logbook engine({MakeEvent(1, 0x21, At(2024, 7, 5, 9, 50)), MakeEvent(4, 0x08, At(2024, 7, 5, 10, 40))}, false);
+   StringFile run;
+   ASSERT_TRUE(ExportTab(run, engine.GetEntries()[0], none).Process());
+   EXPECT_EQ(run.text, "\n\n");
 }
 
 // Pages whose first record holds the hour totals: page k flight k hours,

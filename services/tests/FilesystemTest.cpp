@@ -23,6 +23,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iostream>
 #include <iterator>
 #include <mutex>
 #include <stdexcept>
@@ -57,9 +58,37 @@ protected:
    }
    void TearDown() override
    {
+      // A failure inside a capture wrote its message there too.
+      if (capturing) {
+         EndCapture();
+      }
+      if (HasFailure() && !captured.empty()) {
+         std::cout << captured << std::flush;
+      }
       table.reset();
       ::unsetenv("TARVO_ROOT");
       fs::remove_all(root);
+   }
+
+   struct Output
+   {
+      std::string out;
+      std::string err;
+   };
+   // Standard output and error until EndCapture; what they carried is kept
+   // and printed when the test fails.
+   void Capture()
+   {
+      testing::internal::CaptureStdout();
+      testing::internal::CaptureStderr();
+      capturing = true;
+   }
+   Output EndCapture()
+   {
+      Output o{testing::internal::GetCapturedStdout(), testing::internal::GetCapturedStderr()};
+      capturing = false;
+      captured += "--- captured standard output ---\n" + o.out + "--- captured standard error ---\n" + o.err;
+      return o;
    }
    std::string Point(T type) const { return table->GetPartition(type).mountPoint.string(); }
    // The stick's steps last until the wait has thrown (the screen's events
@@ -79,6 +108,8 @@ protected:
    const update::ModelData board{zodarez::UBoot::Variables{}};
    std::optional<Filesystem> table;
    std::vector<std::string> posted;
+   bool capturing = false;
+   std::string captured;
    std::atomic<bool> thrown{true};
    common::WaitFunction throwing{[this] {
       if (!thrown.exchange(true)) {
@@ -135,7 +166,7 @@ TEST_F(FilesystemTest, TheTableByTypeUnderTheRoot)
 
 TEST_F(FilesystemTest, MountsFollowTheMountTable)
 {
-   testing::internal::CaptureStdout();
+   Capture();
    for (T t : {T::None, T::Boot, T::Root}) {
       EXPECT_TRUE(table->TryMountRW(t));
       EXPECT_TRUE(table->TryMountRO(t));
@@ -148,7 +179,7 @@ TEST_F(FilesystemTest, MountsFollowTheMountTable)
    EXPECT_TRUE(table->TryMountRW(T::Database));
    EXPECT_TRUE(table->TryMountRW(T::Maps));
    EXPECT_TRUE(table->TryMountRO(T::Maps));
-   const std::string out = testing::internal::GetCapturedStdout();
+   const std::string out = EndCapture().out;
    const std::vector<Filesystem::MountCall> expected = {
       {T::Database, true, false, "commit=1"},
       {T::Database, true, true, "commit=1"},
@@ -158,16 +189,17 @@ TEST_F(FilesystemTest, MountsFollowTheMountTable)
    EXPECT_EQ(table->GetMountCalls(), expected);
    EXPECT_NE(out.find("(Re)Mounted " + Point(T::Maps) + " as RO.\n"), std::string::npos) << out;
 
-   testing::internal::CaptureStdout();
-   testing::internal::CaptureStderr();
+   Capture();
    EXPECT_TRUE(table->Unmount(T::Maps));
    EXPECT_FALSE(table->IsMounted(T::Maps));
    EXPECT_TRUE(table->IsMounted(T::Database));
-   EXPECT_EQ(testing::internal::GetCapturedStdout(), "Unmounting " + Point(T::Maps) + " ... Done.\n");
-   testing::internal::CaptureStdout();
+   const Output unmounted = EndCapture();
+   EXPECT_EQ(unmounted.out, "Unmounting " + Point(T::Maps) + " ... Done.\n");
+   Capture();
    EXPECT_FALSE(table->Unmount(T::Maps)); // not mounted: false and silent
-   EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
-   EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+   const Output again = EndCapture();
+   EXPECT_EQ(again.out, "");
+   EXPECT_EQ(unmounted.err + again.err, "");
 }
 
 // The stick is mounted where its files go only while the mount table has
@@ -211,15 +243,13 @@ TEST_F(FilesystemTest, FilesOfOneExtensionDirectlyInAFolder)
 
 TEST_F(FilesystemTest, FreeSpaceIsZeroWithoutAMedium)
 {
-   testing::internal::CaptureStderr();
-   testing::internal::CaptureStdout();
+   Capture();
    EXPECT_EQ(table->GetSpace(T::Usb), 0u); // no mount point at all
-   testing::internal::GetCapturedStdout();
-   EXPECT_NE(testing::internal::GetCapturedStderr().find("Partition::GetSpace() error: "), std::string::npos);
+   EXPECT_NE(EndCapture().err.find("Partition::GetSpace() error: "), std::string::npos);
    fs::create_directories(Point(T::Maps));
-   testing::internal::CaptureStdout();
+   Capture();
    EXPECT_GT(table->GetSpace(T::Maps), 0u);
-   EXPECT_EQ(testing::internal::GetCapturedStdout().rfind(Point(T::Maps) + ": C ", 0), 0u);
+   EXPECT_EQ(EndCapture().out.rfind(Point(T::Maps) + ": C ", 0), 0u);
 }
 
 TEST_F(FilesystemTest, GuardsPostTheirFailuresAndTheLastOneEndsReadOnly)
@@ -228,8 +258,7 @@ TEST_F(FilesystemTest, GuardsPostTheirFailuresAndTheLastOneEndsReadOnly)
    bool readOnlyWorks = true;
    table->SetRemountFunction(
       [&](const Filesystem::Partition& p, bool rw) { return p.type != T::Usb ? (rw || readOnlyWorks) : usbPresent; });
-   testing::internal::CaptureStdout();
-   testing::internal::CaptureStderr();
+   Capture();
    {
       const core::MountGuard noStick(*table, T::Usb);
       EXPECT_FALSE(noStick.GetPath().first);
@@ -264,8 +293,7 @@ TEST_F(FilesystemTest, GuardsPostTheirFailuresAndTheLastOneEndsReadOnly)
       const core::MountGuard map(*table, T::Maps);
    }
    EXPECT_EQ(posted, (std::vector<std::string>{"Error: Mount RO (" + Point(T::Maps) + ") failed."}));
-   testing::internal::GetCapturedStdout();
-   testing::internal::GetCapturedStderr();
+   EndCapture();
 }
 
 // A stick that does not answer holds only the worker that mounts it: the
@@ -317,11 +345,9 @@ TEST_F(FilesystemTest, AStickThatDoesNotAnswerLeavesTheCallingThreadItsEvents)
          }
       });
       timer.start();
-      testing::internal::CaptureStdout();
-      testing::internal::CaptureStderr();
+      Capture();
       const bool mounted = table->TryMountRW(T::Usb);
-      const std::string out = testing::internal::GetCapturedStdout();
-      const std::string err = testing::internal::GetCapturedStderr();
+      const auto [out, err] = EndCapture();
       timer.stop();
       EXPECT_TRUE(queued);
       EXPECT_GE(ticks, 3);
@@ -335,9 +361,9 @@ TEST_F(FilesystemTest, AStickThatDoesNotAnswerLeavesTheCallingThreadItsEvents)
       }
    }
    // The unmount's sync goes the same way and answers as before.
-   testing::internal::CaptureStdout();
+   Capture();
    EXPECT_TRUE(table->Unmount(T::Usb));
-   EXPECT_EQ(testing::internal::GetCapturedStdout(), "Unmounting " + Point(T::Usb) + " ... Done.\n");
+   EXPECT_EQ(EndCapture().out, "Unmounting " + Point(T::Usb) + " ... Done.\n");
    EXPECT_FALSE(table->IsMounted(T::Usb));
    EXPECT_GT(waits, 0);
 }
@@ -393,9 +419,9 @@ TEST_F(FilesystemTest, AStickStepAskedDuringAnotherIsRefusedAtOnceAndTheTicksGoO
    networktest::CoreApp();
    common::WaitFunction wait([] { QCoreApplication::processEvents(); });
    table->SetWait(wait);
-   testing::internal::CaptureStdout();
+   Capture();
    ASSERT_TRUE(table->TryMountRO(T::Usb)); // so that an unmount would have a step to do
-   testing::internal::GetCapturedStdout();
+   EndCapture();
    // What the second step is: each one is asked during its own slow first.
    struct Second
    {
@@ -433,11 +459,9 @@ TEST_F(FilesystemTest, AStickStepAskedDuringAnotherIsRefusedAtOnceAndTheTicksGoO
             }
          });
          timer.start();
-         testing::internal::CaptureStdout();
-         testing::internal::CaptureStderr();
+         Capture();
          const bool first = table->TryMountRW(T::Usb);
-         testing::internal::GetCapturedStdout();
-         const std::string err = testing::internal::GetCapturedStderr();
+         const std::string err = EndCapture().err;
          timer.stop();
          // The second answered while the first still waited, and changed nothing.
          ASSERT_GE(ticksAtSecond, 0);
@@ -460,9 +484,9 @@ TEST_F(FilesystemTest, AStickStepAskedDuringAnotherIsRefusedAtOnceAndTheTicksGoO
          EXPECT_EQ(table->GetMountCalls().back(), (Filesystem::MountCall{T::Usb, true, true, ""}));
          // The stick is free again: back to read-only, as the next step finds it.
          table->SetRemountFunction([](const Filesystem::Partition&, bool) { return true; });
-         testing::internal::CaptureStdout();
+         Capture();
          EXPECT_TRUE(table->TryMountRO(T::Usb));
-         testing::internal::GetCapturedStdout();
+         EndCapture();
       }
    }
 }
@@ -487,7 +511,7 @@ TEST_F(FilesystemTest, AThrowingWaitEndsTheStickStepCleanly)
       {"mount read-write", [](const Filesystem& f) { return f.TryMountRW(T::Usb); }, true, true},
       {"unmount", [](const Filesystem& f) { return f.Unmount(T::Usb); }, false, false},
    };
-   testing::internal::CaptureStdout();
+   Capture();
    for (const Step& step : steps) {
       SCOPED_TRACE(step.name);
       thrown = false;
@@ -509,18 +533,18 @@ TEST_F(FilesystemTest, AThrowingWaitEndsTheStickStepCleanly)
    EXPECT_TRUE(table->TryMountRO(T::Usb));
    EXPECT_TRUE(table->IsMounted(T::Usb));
    EXPECT_EQ(table->GetRemounts().back(), (Filesystem::Remount{T::Usb, false}));
-   testing::internal::GetCapturedStdout();
+   EndCapture();
    EXPECT_TRUE(posted.empty()) << posted.front();
 }
 
 TEST_F(FilesystemTest, FormatOfTheUsbStickUnmountsItAndStartsNothing)
 {
-   testing::internal::CaptureStdout();
+   Capture();
    ASSERT_TRUE(table->TryMountRW(T::Usb));
-   testing::internal::CaptureStderr();
    EXPECT_FALSE(table->Format(T::Usb));
-   EXPECT_EQ(testing::internal::GetCapturedStderr(), "Unknown partition label\n");
-   EXPECT_EQ(testing::internal::GetCapturedStdout().find("Formatting"), std::string::npos);
+   const Output o = EndCapture();
+   EXPECT_EQ(o.err, "Unknown partition label\n");
+   EXPECT_EQ(o.out.find("Formatting"), std::string::npos);
    EXPECT_FALSE(table->IsMounted(T::Usb));
 }
 
@@ -540,11 +564,9 @@ TEST_F(FilesystemTest, FormatRunsMkfsWithTheLabelAndMountsReadOnly)
       const std::string image = (root / (std::string(c.label) + ".img")).string();
       ASSERT_EQ(std::system(("truncate -s 256M '" + image + "'").c_str()), 0);
       table->SetDevice(c.type, image);
-      testing::internal::CaptureStdout();
-      testing::internal::CaptureStderr();
+      Capture();
       const bool formatted = table->Format(c.type);
-      const std::string out = testing::internal::GetCapturedStdout();
-      testing::internal::GetCapturedStderr();
+      const std::string out = EndCapture().out;
       EXPECT_TRUE(formatted) << c.label;
       EXPECT_NE(out.find("Formatting " + image + " ...\n"), std::string::npos) << out;
       EXPECT_EQ(table->GetRemounts().back(), (Filesystem::Remount{c.type, false}));
@@ -562,11 +584,9 @@ TEST_F(FilesystemTest, AFailedMkfsIsAFailedFormat)
    }
    table->SetDevice(T::Maps, (root / "no/such/folder/map.img").string());
    const std::size_t before = table->GetRemounts().size();
-   testing::internal::CaptureStdout();
-   testing::internal::CaptureStderr();
+   Capture();
    EXPECT_FALSE(table->Format(T::Maps));
-   testing::internal::GetCapturedStdout();
-   const std::string err = testing::internal::GetCapturedStderr();
+   const std::string err = EndCapture().err;
    EXPECT_NE(err.find("Format error:\n "), std::string::npos) << err;
    EXPECT_EQ(table->GetRemounts().size(), before);
    EXPECT_FALSE(table->IsMounted(T::Maps));
@@ -583,14 +603,7 @@ protected:
       FilesystemTest::SetUp();
       table->SetRemountFunction(
          [this](const Filesystem::Partition&, bool readWrite) { return readWrite ? writeWorks : readOnlyWorks; });
-      testing::internal::CaptureStdout();
-      testing::internal::CaptureStderr();
-   }
-   void TearDown() override
-   {
-      testing::internal::GetCapturedStdout();
-      testing::internal::GetCapturedStderr();
-      FilesystemTest::TearDown();
+      Capture(); // ended by the fixture's TearDown
    }
    // The stick's line of the mount table: "rw", "ro" or "" when unmounted.
    std::string StickMode() const
@@ -756,8 +769,8 @@ TEST_F(StickActionTest, AThrowingWaitAtTheEndLogsTheStickReadOnly)
    }
    EXPECT_EQ(StickMode(), "ro");
    EXPECT_FALSE(core::StickAction::IsTaken(*table));
-   const std::string log = testing::internal::GetCapturedStderr();
-   testing::internal::CaptureStderr();
+   const std::string log = EndCapture().err;
+   Capture();
    EXPECT_NE(log.find("USB stick set read-only at the end of an action; its wait ended with: drawing failed"),
              std::string::npos)
       << log;

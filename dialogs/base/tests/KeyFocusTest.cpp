@@ -54,8 +54,11 @@ int CurrentRow(menu::TreeMenu* tree)
 // Runs f once the dialog is up and on top.
 void WhenOpen(QWidget* dialog, std::function<void()> f)
 {
-   QTimer::singleShot(0, [dialog, f = std::move(f)] {
-      if (!WaitFor([dialog] { return QApplication::activeModalWidget() == dialog && dialog->isVisible(); })) {
+   const int expected = uitest::ExpectedDialogs::Add([dialog](QWidget* w) { return w == dialog; });
+   QTimer::singleShot(0, [dialog, expected, f = std::move(f)] {
+      const bool up = WaitFor([dialog] { return QApplication::activeModalWidget() == dialog && dialog->isVisible(); });
+      uitest::ExpectedDialogs::Withdraw(expected);
+      if (!up) {
          ADD_FAILURE() << "the dialog did not come";
          return;
       }

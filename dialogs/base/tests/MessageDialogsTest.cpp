@@ -174,6 +174,7 @@ TEST_F(MessageDialogs, CountdownShowsEachSecondAndAcceptsWhenItRunsOut)
 
    // Its own timer: a 1 s countdown ends accepted.
    dialog::DialogShutDown once(nullptr, 1);
+   const uitest::ExpectAnyDialog closesItself;
    EXPECT_EQ(once.exec(), QDialog::Accepted);
 }
 
@@ -206,6 +207,7 @@ TEST_F(MessageDialogs, RestartNoticeClosesItselfAfterItsSeconds)
       texts.push_back(label->text());
    EXPECT_EQ(texts, (std::vector<QString>{"Files were changed.", "Instrument will restart."}));
    EXPECT_TRUE(d.windowTitle().isEmpty());
+   const uitest::ExpectAnyDialog closesItself;
    EXPECT_EQ(d.exec(), 1);
    EXPECT_GE(clock.elapsed(), 2900);
 }

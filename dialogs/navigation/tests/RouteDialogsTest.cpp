@@ -97,6 +97,7 @@ void AnswerList(const QString& text)
 void AnswerYes()
 {
    auto* poll = new QTimer();
+   uitest::ExpectDialogsWhileAlive(poll);
    QObject::connect(poll, &QTimer::timeout, [poll] {
       QWidget* modal = QApplication::activeModalWidget();
       if (modal == nullptr || !modal->isVisible() || typeid(*modal) != typeid(dialog::AbstractDialog)) {

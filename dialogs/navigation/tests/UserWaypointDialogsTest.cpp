@@ -242,6 +242,7 @@ TEST_F(UserWaypointDialogsTest, TheBulkRemovalsAskFirstAndWithNoWaypointsAskNoth
       // A question runs its own loop: this answers it there. Without one
       // it runs once the command has returned and finds nothing open.
       bool asked = false;
+      const uitest::ExpectAnyDialog answered;
       QTimer::singleShot(0, [&] {
          auto* question = qobject_cast<QDialog*>(QApplication::activeModalWidget());
          if (question == nullptr) {

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <optional>
 #include <string>
 
 namespace {
@@ -130,7 +131,9 @@ std::string RunLogged(DialogStartupTarvo& notice, bool timeOut)
 {
    testing::internal::CaptureStdout();
    testing::internal::CaptureStderr();
+   std::optional<uitest::ExpectAnyDialog> closesItself;
    if (timeOut) {
+      closesItself.emplace();
       // The notice's own timer, run out at once.
       auto* timer = notice.findChild<QTimer*>();
       EXPECT_NE(timer, nullptr);

@@ -73,6 +73,7 @@ protected:
    static void Answer(const QString& button)
    {
       auto* poll = new QTimer();
+      uitest::ExpectDialogsWhileAlive(poll);
       QObject::connect(poll, &QTimer::timeout, [poll, button] {
          QWidget* modal = QApplication::activeModalWidget();
          if (modal == nullptr || !modal->isVisible()) {

@@ -85,6 +85,7 @@ void Enter(const QString& text, bool masked = false, std::function<void()> then 
 void Answer(const QString& button)
 {
    auto* poll = new QTimer();
+   uitest::ExpectDialogsWhileAlive(poll);
    QObject::connect(poll, &QTimer::timeout, [poll, button] {
       QWidget* modal = QApplication::activeModalWidget();
       if (modal == nullptr || !modal->isVisible() || modal->findChildren<QPushButton*>().size() < 2) {
@@ -489,6 +490,7 @@ TEST_F(ServiceMenu, EachCodeRunsItsOwnAction)
    // Every yes/no question is noted and answered "No".
    std::vector<std::string> questions;
    QTimer answerNo;
+   uitest::ExpectDialogsWhileAlive(&answerNo);
    QObject::connect(&answerNo, &QTimer::timeout, [&questions] {
       QWidget* modal = QApplication::activeModalWidget();
       if (modal == nullptr || !modal->isVisible()) {

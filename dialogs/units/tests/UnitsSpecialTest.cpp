@@ -132,6 +132,7 @@ protected:
    std::vector<Shown> Choose(DialogUnitsSpecial& d, int row)
    {
       auto shown = std::make_shared<std::vector<Shown>>();
+      const uitest::ExpectDialogOfType<dialog::DialogListSelect> lists;
       QTimer poll;
       QObject::connect(&poll, &QTimer::timeout, [shown] {
          auto* list = dynamic_cast<dialog::DialogListSelect*>(QApplication::activeModalWidget());

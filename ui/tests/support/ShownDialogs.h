@@ -3,6 +3,8 @@
 // Whatever dialog shows while this lives is written down by its title and
 // closed again (rejected), so a test can tell that nothing opened.
 
+#include "ui/tests/support/ExpectedDialogs.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QEvent>
@@ -28,6 +30,9 @@ public:
    }
 
    QStringList titles;
+
+private:
+   ExpectAnyDialog m_expected;
 };
 
 } // namespace uitest

@@ -8,6 +8,7 @@
 // handler does with them.
 
 #include "app/base/AbstractInput.h"
+#include "ui/tests/support/ExpectedDialogs.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -99,12 +100,14 @@ inline void ShowAndFocus(QWidget& w, QWidget* focus = nullptr)
 template <typename F>
 void WhenDialogOpens(F&& f)
 {
-   QTimer::singleShot(0, [f = std::forward<F>(f)]() mutable {
+   const int expected = ExpectedDialogs::Add();
+   QTimer::singleShot(0, [f = std::forward<F>(f), expected]() mutable {
       QWidget* modal = QApplication::activeModalWidget();
       for (int i = 0; modal == nullptr && i < 100; ++i) {
          QTest::qWait(10);
          modal = QApplication::activeModalWidget();
       }
+      ExpectedDialogs::Withdraw(expected);
       f(modal);
    });
 }
@@ -119,17 +122,20 @@ void WhenDialogOfTypeOpens(F&& f)
    auto* poll = new QTimer();
    auto started = std::make_shared<QElapsedTimer>();
    started->start();
-   QObject::connect(poll, &QTimer::timeout, [poll, started, f = std::forward<F>(f)]() mutable {
+   const int expected = ExpectedDialogs::AddOfType<Dialog>();
+   QObject::connect(poll, &QTimer::timeout, [poll, started, expected, f = std::forward<F>(f)]() mutable {
       auto* dialog = dynamic_cast<Dialog*>(QApplication::activeModalWidget());
       if (dialog == nullptr || !dialog->isVisible()) {
          if (started->elapsed() > 60000) {
             poll->deleteLater();
+            ExpectedDialogs::Withdraw(expected);
             ADD_FAILURE() << "no dialog came";
          }
          return;
       }
       poll->stop();
       poll->deleteLater();
+      ExpectedDialogs::Withdraw(expected);
       dialog->activateWindow();
       QApplication::processEvents();
       f(dialog);
