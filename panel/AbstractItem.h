@@ -20,6 +20,8 @@ class AbstractItem
 {
 public:
    static constexpr std::uint32_t AnimationMs = 210;
+   // Notify: the finger left the screen, or its touch was ended under it.
+   static constexpr unsigned int NotifyTouchEnded = 13;
 
    AbstractItem(const QString& name, const QRect& geometry);
    virtual ~AbstractItem();

@@ -330,6 +330,10 @@ private:
    unsigned long m_pressStamp = 0; // the press event's own stamp
    Touch m_touch = Touch::None;
    std::uint32_t m_touchCount = 0; // presses seen, to tell touches apart
+   // A press offered its start to the items, and the page it was offered
+   // to: no release or end of the touch has come since.
+   bool m_touchDown = false;
+   AbstractPanel* m_touchPanel = nullptr;
    // The autopilot menu was open when the press of the touch being handled
    // came, before the press took the focus from it (which hides it); a tap
    // of that touch toggles it as open.

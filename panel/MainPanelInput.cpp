@@ -29,6 +29,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
 
 namespace panel {
 
@@ -351,6 +352,8 @@ void MainPanel::mousePressEvent(QMouseEvent* e)
    m_pressStamp = e->timestamp();
    m_touch = Touch::Held;
    ++m_touchCount;
+   m_touchDown = true;
+   m_touchPanel = GetActivePanel();
    m_longPressTimer.start();
    TARVO_DEBUG(panel, "Touch start");
    OfferToAll(m_pressPoint, m_pressPoint, [](AbstractItem& item, const QPoint& p) { return item.OnTouchStart(p); });
@@ -392,9 +395,11 @@ void MainPanel::mouseReleaseEvent(QMouseEvent* e)
    }
    m_touch = Touch::None;
    m_longPressTimer.stop();
+   m_touchDown = false;
+   m_touchPanel = nullptr;
    TARVO_LOG(panel, "Touch ended!");
    if (AbstractPanel* active = GetActivePanel()) {
-      active->Notify(13);
+      active->Notify(AbstractItem::NotifyTouchEnded);
    }
 }
 
@@ -416,12 +421,27 @@ void MainPanel::OnLongPressDue()
 
 void MainPanel::CancelTouch()
 {
-   // The window no longer gets the pointer: the touch ends here, and no
-   // long press comes from a release that will never arrive.
+   // The window no longer gets the pointer, or what was under the finger
+   // changed: the touch ends here, acting on nothing, and no long press
+   // comes from a release that will never arrive or is dropped.
    m_touch = Touch::None;
    m_longPressTimer.stop();
    ++m_touchCount;
    m_touchPoints.clear();
+   if (!std::exchange(m_touchDown, false)) {
+      return;
+   }
+   // Its items are left as a release leaves them. A release un-presses an
+   // overlay by its tap, pan or long press, none of which comes now: the
+   // overlays are told the touch ended, and so is the page it began on
+   // (the page shown now may be another).
+   AbstractPanel* began = std::exchange(m_touchPanel, nullptr);
+   m_simpleGroup->Notify(AbstractItem::NotifyTouchEnded);
+   m_commonItems->Notify(AbstractItem::NotifyTouchEnded);
+   if (began != nullptr) {
+      began->Notify(AbstractItem::NotifyTouchEnded);
+   }
+   RequestFrame();
 }
 
 void MainPanel::LongPress()
@@ -483,7 +503,7 @@ bool MainPanel::event(QEvent* e)
    case QEvent::TouchUpdate: m_touchPoints = static_cast<QTouchEvent*>(e)->touchPoints().toVector(); break;
    case QEvent::TouchEnd:
       if (AbstractPanel* active = GetActivePanel()) {
-         active->Notify(13);
+         active->Notify(AbstractItem::NotifyTouchEnded);
       }
       m_touchPoints.clear();
       break;

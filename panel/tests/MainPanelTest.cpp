@@ -18,6 +18,7 @@
 #include "app/ConsolePopup.h"
 #include "app/input/InputRoad.h"
 #include "app/input/InputStamp.h"
+#include "app/input/KeyHandler.h"
 #include "app/TarvoModel.h"
 #include "app/TarvoUnitCAN.h"
 #include "can/DirectNOD.h"
@@ -155,12 +156,18 @@ public:
       ++locks;
       SetEditMode(false);
    }
+   void Notify(unsigned int code) override
+   {
+      AbstractPanel::Notify(code);
+      notes.push_back(code);
+   }
 
    std::vector<std::pair<QPoint, int>> knobs;
    std::vector<QPoint> taps;
    std::vector<QPoint> longTouches;
    std::function<void()> onLongTouch;
    std::function<void()> reads; // what the page shows
+   std::vector<unsigned int> notes;
    int draws = 0;
    int menuClicks = 0;
    int locks = 0;
@@ -655,6 +662,141 @@ TEST_F(MainPanelTest, APageSwitchEndsTheFingerAndWithdrawsTheKeyDownOnIt)
    clock.Advance(40);
    finger(QEvent::MouseButtonRelease);
    EXPECT_EQ(chart->taps, std::vector<QPoint>{at});
+}
+
+// What the key handler asks of the product: the user key's command, and
+// the classic page as the start page.
+class KeyCommands final : public core::AbstractKeyCommands
+{
+public:
+   void DisconnectAutopilot() override {}
+   void SetBugLevel() override {}
+   std::uint8_t UserCommand(int buttonId) override
+   {
+      return buttonId == static_cast<int>(vazu::ButtonId::User) ? static_cast<std::uint8_t>(user) : 0;
+   }
+   int StartRole() override { return static_cast<int>(Role::Classic); }
+
+   vazu::Command user = vazu::Command::NotUsed;
+};
+
+// The commands that show a page by its role rather than by the pager's step
+// (the user key's Settings and HomeScreen from the unit and from the grip,
+// the application menu's "Options", the way back from a service page, which
+// the route editor takes too), under a finger and a key held down: the
+// touch ends there and the page it began on is told so, its release taps
+// nothing and no long press comes of it; the key is withdrawn, so its
+// release is no OK on the new page.
+TEST_F(MainPanelTest, APageShownByItsRoleEndsTheFingerAndWithdrawsTheKeyDownOnIt)
+{
+   KeyCommands commands;
+   auto w = MakeWindow({Role::Classic, Role::Chart, Role::Options});
+   panel::MainPanelKeys keys(*w);
+   core::KeyHandlerV3A20 handler(core::KeyTarget{&keys, &commands});
+   // The keys of the board and the grip reach the handler stamped as made.
+   core::InputRoad road(nullptr, [&handler](QObject*, QKeyEvent& key, core::InputSource) {
+      return handler.HandleKeyEventAt(key.key(), key.type() == QEvent::KeyPress, key.modifiers() == Qt::ShiftModifier,
+                                      static_cast<std::uint32_t>(key.timestamp()));
+   });
+   road.Install();
+   std::vector<int> withdrawn;
+   road.SetWithdraw([&](int key) {
+      handler.Withdraw(key);
+      withdrawn.push_back(key);
+   });
+   common::FakeMonotonicClock clock;
+   core::input_stamp::SetWindowSystemClockReader([&clock] { return std::optional<std::uint32_t>(clock.Now()); });
+   struct Restore
+   {
+      ~Restore() { core::input_stamp::SetWindowSystemClockReader({}); }
+   } restore;
+   Show(*w);
+   const QPoint at(300, 250);
+   const auto finger = [&w, &clock, at](QEvent::Type type) {
+      qt_handleMouseEvent(w->windowHandle(), at, w->mapToGlobal(at),
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::LeftButton, type,
+                          Qt::NoModifier, static_cast<int>(clock.Now()));
+   };
+   const auto key = [&clock](QEvent::Type type, int code, core::InputSource source) {
+      const Qt::KeyboardModifiers marker = source == core::InputSource::Grip ? Qt::ShiftModifier : Qt::NoModifier;
+      QCoreApplication::postEvent(qApp, core::input_stamp::MakeKey(type, code, marker, clock.Now(), source).release());
+      QCoreApplication::sendPostedEvents();
+   };
+   const auto userKey = [&](vazu::Command command, core::InputSource source) {
+      return [&commands, &key, command, source] {
+         commands.user = command;
+         key(QEvent::KeyPress, Qt::Key_F2, source);
+         key(QEvent::KeyRelease, Qt::Key_F2, source);
+      };
+   };
+   const auto optionsRow = [&w] {
+      menu::TreeMenu tree;
+      w->FillMenuItems(&tree);
+      for (int i = 0; i < tree.topLevelItemCount(); ++i) {
+         auto* row = dynamic_cast<menu::MenuItemCallback*>(menu::MenuItemBase::FromItem(tree.topLevelItem(i)));
+         if (row != nullptr && row->GetTitle() == QStringLiteral("Options")) {
+            row->command();
+            return;
+         }
+      }
+      ADD_FAILURE() << "no Options row";
+   };
+   struct Case
+   {
+      const char* name;
+      std::vector<Role> before; // shown in this order before the finger
+      std::function<void()> change;
+      Role after;
+   };
+   const std::vector<Case> cases = {
+      {"Settings, the unit's user key", {Role::Classic}, userKey(vazu::Command::Settings, core::InputSource::Evdev),
+       Role::Options},
+      {"Settings, the grip's user key", {Role::Chart}, userKey(vazu::Command::Settings, core::InputSource::Grip),
+       Role::Options},
+      {"HomeScreen, the unit's user key", {Role::Chart}, userKey(vazu::Command::HomeScreen, core::InputSource::Evdev),
+       Role::Classic},
+      {"HomeScreen, the grip's user key", {Role::Chart}, userKey(vazu::Command::HomeScreen, core::InputSource::Grip),
+       Role::Classic},
+      {"the application menu's Options", {Role::Chart}, optionsRow, Role::Options},
+      {"the way back", {Role::Chart, Role::Options}, [&w] { w->ActivatePreviousPanel(); }, Role::Chart},
+   };
+   for (const Case& c : cases) {
+      SCOPED_TRACE(c.name);
+      for (Role r : c.before) {
+         w->ActivatePanel(r);
+      }
+      ProbePanel* touched = Active(*w);
+      ASSERT_EQ(touched->GetRole(), c.before.back());
+      touched->notes.clear();
+      withdrawn.clear();
+      clock.Advance(1000);
+      finger(QEvent::MouseButtonPress);
+      key(QEvent::KeyPress, Qt::Key_Return, core::InputSource::Evdev);
+      ASSERT_TRUE(w->GetLongPressTimer().isActive());
+
+      clock.Advance(50);
+      c.change();
+      ProbePanel* shown = Active(*w);
+      ASSERT_EQ(shown->GetRole(), c.after);
+      EXPECT_FALSE(w->GetLongPressTimer().isActive()) << "the long press would come on the new page";
+      EXPECT_EQ(withdrawn, std::vector<int>{Qt::Key_Return});
+      EXPECT_EQ(touched->notes, std::vector<unsigned int>{13}) << "the page the touch began on was not told it ended";
+      shown->notes.clear();
+      clock.Advance(50);
+      finger(QEvent::MouseButtonRelease);
+      key(QEvent::KeyRelease, Qt::Key_Return, core::InputSource::Evdev);
+      EXPECT_TRUE(shown->taps.empty());
+      EXPECT_TRUE(shown->longTouches.empty());
+      EXPECT_TRUE(touched->taps.empty());
+      EXPECT_FALSE(w->GetApplicationMenu().isVisible()) << "the held OK acted on the new page";
+   }
+
+   // The next tap acts on the page shown.
+   clock.Advance(1000);
+   finger(QEvent::MouseButtonPress);
+   clock.Advance(40);
+   finger(QEvent::MouseButtonRelease);
+   EXPECT_EQ(Active(*w)->taps, std::vector<QPoint>{at});
 }
 
 TEST_F(MainPanelTest, ATouchOnTheEditButtonOpensTheEditMenuOnlyInEditMode)

@@ -42,6 +42,15 @@ bool EngineShutOff::IsVisible() const
    return m_source != nullptr && m_source->GetState() == CoolingDownState;
 }
 
+void EngineShutOff::Notify(unsigned int code)
+{
+   // The touch ended without a release here (the page changed or a window
+   // opened under the finger): the box no longer shows it pressed.
+   if (code == NotifyTouchEnded) {
+      m_pressed = false;
+   }
+}
+
 bool EngineShutOff::OnTouchStart(const QPoint&)
 {
    m_pressed = true;

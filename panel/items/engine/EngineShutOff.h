@@ -29,6 +29,7 @@ public:
    explicit EngineShutOff(AbstractCoolDownSource* source);
 
    bool IsVisible() const override;
+   void Notify(unsigned int code) override;
    bool OnTouchStart(const QPoint& point) override;
    bool OnTouch(const QPoint& point) override;
    bool OnLongTouch(const QPoint& point) override;

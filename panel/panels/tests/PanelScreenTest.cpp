@@ -4,6 +4,8 @@
 #include "app/TarvoCanHandler.h"
 #include "app/TarvoModel.h"
 #include "app/TarvoUnitCAN.h"
+#include "app/input/InputRoad.h"
+#include "app/input/InputStamp.h"
 #include "app/base/Pixmaps.h"
 #include "can/DirectNOD.h"
 #include "foundation/file/MemoryFile.h"
@@ -25,6 +27,7 @@
 #include "panel/gauges/scale/Scale.h"
 #include "panel/items/extras/CaptionValue.h"
 #include "panel/items/extras/Trim.h"
+#include "panel/items/engine/EngineShutOff.h"
 #include "panel/items/gyro/DirectionalGyro.h"
 #include "panel/panels/PanelChart.h"
 #include "panel/panels/PanelEngine.h"
@@ -39,6 +42,7 @@
 #include "tools/wptgen/WaypointGenerator.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QScreen>
@@ -56,6 +60,12 @@
 #include <numbers>
 #include <string>
 #include <vector>
+
+// The window system's entry for a mouse event with its own stamp, as Qt's
+// test library reaches it.
+Q_GUI_EXPORT void qt_handleMouseEvent(QWindow* window, const QPointF& local, const QPointF& global,
+                                      Qt::MouseButtons state, Qt::MouseButton button, QEvent::Type type,
+                                      Qt::KeyboardModifiers mods, int timestamp);
 
 namespace panelscreentest {
 
@@ -883,6 +893,114 @@ TEST_F(PanelScreenTest, TheChartButtonsTurnTheMapAndEndThePanUnderRealPresses)
    tap(centre);
    EXPECT_FALSE(map->GetPan().IsActive());
    EXPECT_FALSE(pan->IsVisible());
+}
+
+// A touch ended by a change under the finger (the pager switched the page,
+// a dialog opened over the window) leaves the cool-down notice as a release
+// would: drawn unpressed at once, not at the next touch, and the advice
+// still counting down, neither by the end nor by the finger's release.
+TEST_F(PanelScreenTest, ATouchEndedUnderTheCoolDownNoticeLeavesItUnpressedAndActsOnNothing)
+{
+   core::InputRoad road(nullptr, {});
+   road.Install();
+   common::FakeMonotonicClock clock;
+   core::input_stamp::SetWindowSystemClockReader([&clock] { return std::optional<std::uint32_t>(clock.Now()); });
+   struct Restore
+   {
+      ~Restore() { core::input_stamp::SetWindowSystemClockReader({}); }
+   } restore;
+   auto w = Make(QSize(1024, 600), true);
+   w->ActivatePanel(Role::Classic);
+   ::option::EngineCoolDown cool;
+   cool.enable = true;
+   cool.exceedTime = 0;
+   vazu::engine::EngineShutOff& advice = model->GetEngineShutOff();
+   advice.Update(cool.rpmThreshold + 100, 0, cool); // hot
+   for (int s = 0; s <= vazu::engine::EngineShutOff::CoolSeconds; ++s) {
+      advice.Update(0, 0, cool); // idling on the ground
+   }
+   ASSERT_EQ(advice.GetState(), vazu::engine::EngineShutOff::CoolingDown);
+   item::EngineShutOff* notice = nullptr;
+   for (const auto& child : w->GetCommonPanelItems().GetChildren()) {
+      if (auto* found = dynamic_cast<item::EngineShutOff*>(child.get())) {
+         notice = found;
+      }
+   }
+   ASSERT_NE(notice, nullptr);
+   ASSERT_TRUE(notice->IsVisible());
+   w->show();
+   ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+   ASSERT_TRUE(QTest::qWaitFor([&] { return w->GetFrameCount() >= 1; }, 20000));
+   // Where the notice stands as the window draws it: the overlays move to
+   // their places over each page (over the clock's time).
+   const auto box = [&w, notice] {
+      return notice->GetGeometry().translated(w->GetCommonPanelItems().GetGeometry().topLeft());
+   };
+   const auto settle = [&w, &clock, &box] {
+      for (int frame = 0; frame < 10; ++frame) {
+         const QRect was = box();
+         clock.Advance(1000);
+         w->grabFramebuffer();
+         if (box() == was) {
+            return;
+         }
+      }
+      ADD_FAILURE() << "the notice never stood still";
+   };
+   QPoint at;
+   const auto finger = [&w, &clock, &at](QEvent::Type type) {
+      qt_handleMouseEvent(w->windowHandle(), at, w->mapToGlobal(at),
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::LeftButton, type,
+                          Qt::NoModifier, static_cast<int>(clock.Now()));
+   };
+   // The pressed frame is cyan, the normal one grey: its cyan pixels on the
+   // box's left edge.
+   const auto pressedEdge = [&w, &box] {
+      const QImage shot = w->grabFramebuffer().convertToFormat(QImage::Format_RGB32);
+      const QRect b = box();
+      int cyan = 0;
+      for (int y = b.top() + b.height() / 4; y < b.bottom() - b.height() / 4; ++y) {
+         for (int x = b.left(); x < b.left() + 5; ++x) {
+            const QColor c = shot.pixelColor(x, y);
+            cyan += c.red() < 100 && c.green() > 160 && c.blue() > 160 ? 1 : 0;
+         }
+      }
+      return cyan;
+   };
+   settle();
+   ASSERT_EQ(pressedEdge(), 0);
+
+   QDialog over;
+   over.setModal(true);
+   struct Cause
+   {
+      const char* name;
+      std::function<void()> end;
+      std::function<void()> undo;
+   };
+   const Cause causes[] = {
+      {"the pager", [&w] { w->MovePanel(1); }, [&w] { w->ActivatePanel(Role::Classic); }},
+      {"a dialog", [&over] { over.show(); }, [&over] { over.hide(); }},
+   };
+   for (const Cause& c : causes) {
+      SCOPED_TRACE(c.name);
+      settle();
+      at = box().center();
+      finger(QEvent::MouseButtonPress);
+      ASSERT_TRUE(notice->IsPressed());
+      EXPECT_GT(pressedEdge(), box().height() / 4);
+      clock.Advance(50);
+      c.end();
+      EXPECT_FALSE(notice->IsPressed());
+      EXPECT_EQ(pressedEdge(), 0) << "drawn pressed after its touch ended";
+      clock.Advance(50);
+      finger(QEvent::MouseButtonRelease);
+      EXPECT_EQ(advice.GetState(), vazu::engine::EngineShutOff::CoolingDown);
+      c.undo();
+      QApplication::processEvents();
+      EXPECT_EQ(pressedEdge(), 0);
+   }
+   EXPECT_EQ(advice.GetState(), vazu::engine::EngineShutOff::CoolingDown);
 }
 
 } // namespace
