@@ -282,10 +282,10 @@ TEST_F(DisplayUnitsTest, AUnitStallingItsDataTransfersIsKnownWholeAndItsUploadRe
    ASSERT_TRUE(responders.SetTransfers(230, unitsim::RespondingUnits::Transfers::StallData));
    std::atomic<int> uploadTries{0};
    can::LocalBusPort listener(bus, [&uploadTries](const can::Message& m) {
-      uploadTries += m.GetId() == can::Id::ServiceRequest && m.GetDestination() == 230
-                        && m.GetServiceCode() == static_cast<std::uint8_t>(can::oldservice::ServiceCode::DataUpload)
-                     ? 1
-                     : 0;
+      if (m.GetId() == can::Id::ServiceRequest && m.GetDestination() == 230
+          && m.GetServiceCode() == static_cast<std::uint8_t>(can::oldservice::ServiceCode::DataUpload)) {
+         ++uploadTries;
+      }
    });
    listener.StartLoopProcess();
    Connect(simPort, sim, responders);

@@ -64,8 +64,7 @@ constexpr int TransferLimitMs = 6 * WaitMs;
 class UploadRequests
 {
 public:
-   explicit UploadRequests(const std::string& bus)
-      : m_port([this](const can::Message& m) { See(m); }, bus)
+   explicit UploadRequests(const std::string& bus) : m_port([this](const can::Message& m) { See(m); }, bus)
    {
       m_port.StartLoopProcess();
    }
@@ -157,9 +156,9 @@ protected:
       requests = std::make_unique<UploadRequests>(bus);
       display = std::make_unique<DisplayOnTheBus>(bus, W().board);
       ASSERT_TRUE(requests->IsOpen() && display->IsOpen()) << "no virtual bus in " << bus;
-      ASSERT_TRUE(sim.Start({simulator.string(), "--bus", bus, "--loop", "--stall-data-transfers",
-                             std::to_string(EngineNode)},
-                            root, root / "unitsim.log"));
+      ASSERT_TRUE(
+         sim.Start({simulator.string(), "--bus", bus, "--loop", "--stall-data-transfers", std::to_string(EngineNode)},
+                   root, root / "unitsim.log"));
    }
    void TearDown() override
    {
@@ -176,7 +175,8 @@ protected:
    // channel count answered (display thread).
    static bool EngineKnown()
    {
-      const auto* rilo = dynamic_cast<const can::UnitInfoRilo*>(TarvoUnitCAN::GetInstance()->GetUnitList().GetBaseRilo());
+      const auto* rilo = dynamic_cast<const can::UnitInfoRilo*>(
+         TarvoUnitCAN::GetInstance()->GetUnitList().GetBaseRilo());
       return rilo != nullptr && rilo->GetData().channels.GetCount() > 0;
    }
    // Until the display has handled every input the X server sent it: the
@@ -194,10 +194,7 @@ protected:
       const int seen = requests->All();
       return Poll([this, seen] { return requests->All() > seen; }, TransferLimitMs);
    }
-   static bool MenuStill()
-   {
-      return Menu().isVisible() && Menu().GetTimeLine()->state() == QTimeLine::NotRunning;
-   }
+   static bool MenuStill() { return Menu().isVisible() && Menu().GetTimeLine()->state() == QTimeLine::NotRunning; }
    // The centre of the menu's first row, on the screen.
    static QPoint FirstRow()
    {
@@ -252,10 +249,9 @@ TEST_F(TransferRetryWalk, KeysAndTapsMadeDuringATransfersRetriesActOnceInTheOrde
       // step net, then a tap on the first row.
       const QPoint first = Gui(FirstRow);
       Gui([&] {
-         rowLog = QObject::connect(Menu().GetTree(), &QTreeWidget::currentItemChanged,
-                                   [&rows](QTreeWidgetItem* at) {
-                                      rows.push_back(at != nullptr ? Menu().GetTree()->indexOfTopLevelItem(at) : -1);
-                                   });
+         rowLog = QObject::connect(Menu().GetTree(), &QTreeWidget::currentItemChanged, [&rows](QTreeWidgetItem* at) {
+            rows.push_back(at != nullptr ? Menu().GetTree()->indexOfTopLevelItem(at) : -1);
+         });
       });
       const int again = requests->Channels();
       QMetaObject::invokeMethod(

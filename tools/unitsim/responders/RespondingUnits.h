@@ -101,7 +101,7 @@ private:
 
    std::vector<std::unique_ptr<UnitResponders>> m_units;
    std::array<std::atomic<Transfers>, 256> m_transfers{}; // by node
-   std::jthread m_thread; // last: stopped before the units go
+   std::jthread m_thread;                                 // last: stopped before the units go
 };
 
 } // namespace unitsim
