@@ -12,6 +12,7 @@
 #include "can/firmware/FirmwareUpdate.h"
 #include "can/firmware/UnitProgrammerTarvo.h"
 #include "can/oldservice/ApsRequester.h"
+#include "can/oldservice/NodeServiceFrame.h"
 #include "can/port/LocalBus.h"
 #include "can/tests/support/FirmwareFiles.h"
 #include "can/tests/support/TestFolder.h"
@@ -266,6 +267,45 @@ TEST_F(DisplayUnitsTest, AUnitThatRefusesOrStallsTransfersFailsThemAndKeysWaitFo
    EXPECT_FALSE(responders.SetTransfers(99, Transfers::Stall)); // no unit there
    responders.Stop();
    simPort->StopLoopProcess();
+}
+
+// The simulator's engine unit stalling only its data transfers from the
+// start (unitsim --stall-data-transfers 230): it still becomes known whole,
+// its identity and configuration answered, and the channel upload the
+// display then starts is tried again, each try waited out, and fails.
+TEST_F(DisplayUnitsTest, AUnitStallingItsDataTransfersIsKnownWholeAndItsUploadRetries)
+{
+   std::unique_ptr<can::LocalBusPort> simPort;
+   const auto send = [&simPort](const can::Message& m) { return simPort && simPort->Send(m); };
+   unitsim::Simulator sim(send, unitsim::SimulatorOptions{});
+   unitsim::RespondingUnits responders(send, unitsim::RespondingUnits::DefaultUnits());
+   ASSERT_TRUE(responders.SetTransfers(230, unitsim::RespondingUnits::Transfers::StallData));
+   std::atomic<int> uploadTries{0};
+   can::LocalBusPort listener(bus, [&uploadTries](const can::Message& m) {
+      if (m.GetId() == can::Id::ServiceRequest && m.GetDestination() == 230
+          && m.GetServiceCode() == static_cast<std::uint8_t>(can::oldservice::ServiceCode::DataUpload)) {
+         ++uploadTries;
+      }
+   });
+   listener.StartLoopProcess();
+   Connect(simPort, sim, responders);
+   TarvoUnitInfoContainer& list = unit->GetUnitList();
+   can::UnitInfoRilo* engine = nullptr;
+   EXPECT_TRUE(cantest::ProcessUntil(
+      [&] {
+         sim.Step(100);
+         engine = dynamic_cast<can::UnitInfoRilo*>(list.GetBaseRilo());
+         return engine != nullptr && engine->GetData().channels.GetCount() > 0;
+      },
+      60000))
+      << "the unit's identity and configuration were stalled too";
+   if (engine != nullptr && engine->GetData().channels.GetCount() > 0) {
+      EXPECT_FALSE(engine->UploadChannels());
+      EXPECT_GE(uploadTries.load(), 2) << "the display never tried the stalled upload again";
+   }
+   responders.Stop();
+   simPort->StopLoopProcess();
+   listener.StopLoopProcess();
 }
 
 // The simulator's autopilot servos (unitsim --autopilot): listed as the

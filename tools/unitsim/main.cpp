@@ -45,6 +45,7 @@ struct Options
    bool transition = false;                // ... waiting for their firmware transition
    std::optional<std::uint8_t> refuseNode; // a unit that refuses the display's transfers
    std::optional<std::uint8_t> stallNode;  // a unit that lets them time out
+   std::optional<std::uint8_t> stallDataNode; // ... once it made itself known
 };
 
 // The production station: serial 333 on a node of its own.
@@ -57,14 +58,14 @@ void PrintUsage()
    TARVO_LOG(
       tools,
       "usage: unitsim [--bus <folder>] [--seconds N] [--loop] [--overheat]\n               [--start-at S] [--test-mode] [--bootloader "
-      "<hardware id>]\n               [--report-station <file>] [--grip]\n               [--autopilot] [--transition]\n  Plays an air-data/attitude/GNSS unit (node 210) and an engine unit (node 230,\n  Rotax "
+      "<hardware id>]\n               [--report-station <file>] [--grip]\n               [--autopilot] [--transition]\n               [--refuse-transfers N] [--stall-transfers N]\n               [--stall-data-transfers N]\n  Plays an air-data/attitude/GNSS unit (node 210) and an engine unit (node 230,\n  Rotax "
       "912 iS) on the virtual CAN bus along a scripted circuit (engine running,\n  taxi, take-off, climb, turn, "
       "cruise, "
       "descent, landing, taxi back, engine stop;\n  about 10.7 minutes). Without --loop it ends with the flight.\n  "
       "--overheat: after the cruise the oil "
       "temperature climbs into its red range\n  (1.5 minutes more).\n  --start-at: the flight starts S seconds into its script (0-3600; 90 is\n  airborne in the climb, 200 in the turn).\n  --test-mode: asks the display to start its test "
       "mode once it is on the\n  bus.\n  --bootloader: also a unit of that "
-      "hardware id (1-255) in its boot loader,\n  asking for its firmware and reporting the image it received.\n  --report-station: also the production station (serial 333), which asks\n  the display for its report every 5 s until the archive comes, and keeps\n  it in the file; no engine unit runs then.\n  --grip: also a stick grip (node 215, serial 1100), for its key map.\n  --autopilot: also the autopilot's servos (nodes 150 and 151, serials 6001\n  and 9001, hardware 1.3 and 2.1), their firmware transition done.\n  --transition: the autopilot's servos waiting for their firmware transition\n  (implies --autopilot).\n  --refuse-transfers N: the unit at node N refuses every push and download\n  the display asks of it (a full or busy flash), so each of its tries fails.\n  --stall-transfers N: the unit at node N takes no frame in, so each of the\n  display's tries waits out its time; its signs of life go on.");
+      "hardware id (1-255) in its boot loader,\n  asking for its firmware and reporting the image it received.\n  --report-station: also the production station (serial 333), which asks\n  the display for its report every 5 s until the archive comes, and keeps\n  it in the file; no engine unit runs then.\n  --grip: also a stick grip (node 215, serial 1100), for its key map.\n  --autopilot: also the autopilot's servos (nodes 150 and 151, serials 6001\n  and 9001, hardware 1.3 and 2.1), their firmware transition done.\n  --transition: the autopilot's servos waiting for their firmware transition\n  (implies --autopilot).\n  --refuse-transfers N: the unit at node N refuses every push and download\n  the display asks of it (a full or busy flash), so each of its tries fails.\n  --stall-transfers N: the unit at node N takes no frame in, so each of the\n  display's tries waits out its time; its signs of life go on, but it never\n  answers the display's questions for its identity, so the display never\n  knows it whole and starts no transfer with it.\n  --stall-data-transfers N: the unit at node N makes itself known (it\n  answers its module information and configuration and the commands) but\n  takes no frame of a transfer in (downloads, uploads, pushes, pulls, flash\n  programming): the display starts its transfers with it, and each try\n  waits out its time and is tried again.");
 }
 
 std::optional<Options> ParseOptions(int argc, char** argv)
@@ -109,6 +110,11 @@ std::optional<Options> ParseOptions(int argc, char** argv)
             return std::nullopt;
          }
          o.stallNode = static_cast<std::uint8_t>(stall->value);
+      } else if (auto stallData = args.Unsigned("--stall-data-transfers", 1, 255)) {
+         if (!stallData->ok) {
+            return std::nullopt;
+         }
+         o.stallDataNode = static_cast<std::uint8_t>(stallData->value);
       } else if (auto h = args.Unsigned("--bootloader", 1, 255)) {
          if (!h->ok) {
             return std::nullopt;
@@ -191,8 +197,9 @@ int Run(const Options& options, const sigset_t& stopSignals)
       [&portPtr](const can::Message& m) { return portPtr != nullptr && portPtr->Send(m); }, units);
    responders.PlayServos(options.transition);
    using Transfers = unitsim::RespondingUnits::Transfers;
-   for (const auto& [node, transfers] : {std::pair{options.refuseNode, Transfers::Refuse},
-                                         std::pair{options.stallNode, Transfers::Stall}}) {
+   for (const auto& [node, transfers] :
+        {std::pair{options.refuseNode, Transfers::Refuse}, std::pair{options.stallNode, Transfers::Stall},
+         std::pair{options.stallDataNode, Transfers::StallData}}) {
       if (node.has_value() && !responders.SetTransfers(*node, transfers)) {
          TARVO_WARN(tools, "unitsim: no unit plays node {}", static_cast<unsigned>(*node));
          return 2;

@@ -2,6 +2,7 @@
 
 #include "tools/unitsim/responders/FlashBlockUnits.h"
 
+#include "can/oldservice/NodeServiceFrame.h"
 #include "options/rilo/RiloChannel.h"
 #include "options/tank/TankBase.h"
 
@@ -128,9 +129,30 @@ void RespondingUnits::PlayServos(bool awaitsTransition)
 void RespondingUnits::Receive(const can::Message& message)
 {
    for (auto& unit : m_units) {
-      if (!m_stalled[unit->GetNodeId()].load()) {
-         unit->Process(message);
+      const Transfers transfers = m_transfers[unit->GetNodeId()].load();
+      if (transfers == Transfers::Stall || (transfers == Transfers::StallData && IsDataTransfer(message))) {
+         continue;
       }
+      unit->Process(message);
+   }
+}
+
+bool RespondingUnits::IsDataTransfer(const can::Message& message) noexcept
+{
+   using can::Id;
+   switch (message.GetId()) {
+   case Id::PullRequest:
+   case Id::PullReply:
+   case Id::PushRequest:
+   case Id::PushReply: return true;
+   case Id::ServiceRequest:
+   case Id::ServiceResponse: {
+      using can::oldservice::ServiceCode;
+      const auto code = static_cast<ServiceCode>(message.GetServiceCode());
+      return code == ServiceCode::DataDownload || code == ServiceCode::DataUpload
+          || code == ServiceCode::FlashProgramming;
+   }
+   default: return false;
    }
 }
 
@@ -142,7 +164,7 @@ bool RespondingUnits::SetTransfers(std::uint8_t node, Transfers transfers)
    }
    unit->RefusePushes(transfers == Transfers::Refuse);
    unit->RefuseDownloads(transfers == Transfers::Refuse);
-   m_stalled[node] = transfers == Transfers::Stall;
+   m_transfers[node] = transfers;
    return true;
 }
 

@@ -61,16 +61,25 @@ public:
 
    // What the unit at a node does with the transfers the display asks of
    // it: answers them; refuses every push and download (a full or busy
-   // flash), so each try fails at once; or stalls (takes no frame in, so
-   // each try waits out its time; its signs of life go on). Any thread;
-   // false when no unit plays the node.
+   // flash), so each try fails at once; stalls (takes no frame in, its
+   // identity and configuration questions among them, so each try waits
+   // out its time and a display that did not know the unit yet never will;
+   // its signs of life go on); or stalls its data only (it answers what
+   // makes it known, its module information and configuration, commands and
+   // broadcasts, but takes no frame of a download, upload, push, pull or
+   // flash programming in: a display that knows it starts its transfers,
+   // each try waits out its time and is tried again). Any thread; false
+   // when no unit plays the node.
    enum class Transfers
    {
       Answer,
       Refuse,
       Stall,
+      StallData,
    };
    bool SetTransfers(std::uint8_t node, Transfers transfers);
+   // Whether a frame belongs to a data transfer (the frames StallData keeps out).
+   static bool IsDataTransfer(const can::Message& message) noexcept;
 
    // The units the simulator plays by default: air data (210), engine (230),
    // compass (220) and input/output box (240).
@@ -91,8 +100,8 @@ private:
    void Loop(std::stop_token stop);
 
    std::vector<std::unique_ptr<UnitResponders>> m_units;
-   std::array<std::atomic<bool>, 256> m_stalled{}; // by node
-   std::jthread m_thread; // last: stopped before the units go
+   std::array<std::atomic<Transfers>, 256> m_transfers{}; // by node
+   std::jthread m_thread;                                 // last: stopped before the units go
 };
 
 } // namespace unitsim
