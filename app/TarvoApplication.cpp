@@ -938,14 +938,17 @@ void TarvoApplication::MakeReport()
 
 void TarvoApplication::FinishReport(const QByteArray& archive)
 {
-   m_reportRunning = false;
    if (archive.isEmpty() || !m_model) {
+      m_reportRunning = false;
       return;
    }
    // A station that left the bus meanwhile gets nothing; a failed push
-   // tells the pilot itself.
+   // tells the pilot itself. The report is being made until it is pushed:
+   // the station's requests during the push (it asks again until the
+   // archive has come) start no second one.
    const auto* bytes = reinterpret_cast<const unsigned char*>(archive.constData());
    PushProductionReport(*m_model, std::span<const unsigned char>(bytes, static_cast<std::size_t>(archive.size())));
+   m_reportRunning = false;
 }
 
 bool TarvoApplication::IsParked() const
