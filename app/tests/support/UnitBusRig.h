@@ -139,6 +139,13 @@ public:
       });
    }
 
+   // Drops every unit between two passes of the paced clock's updates.
+   void ClearUnits()
+   {
+      std::lock_guard lock(m_unitsMutex);
+      units.clear();
+   }
+
    // Every notice posted, shown or queued, one per line.
    std::string Messages() { return RecordedPopup::Messages(10); }
 

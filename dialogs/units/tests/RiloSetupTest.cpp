@@ -189,7 +189,7 @@ TEST_F(RiloSetup, TheSwitchFunctionShowsTheThresholdOnlyForAutoStart)
       DialogRilo none(Unit());
       EXPECT_TRUE(none.FindRow(rilo::EngineKey, "switch")->isHidden()); // no switch input
    }
-   rig.units.clear();
+   rig.ClearUnits();
    Engine(Channels(), 0x28); // a unit with the switch input
    Rilo()->GetData().startSwitchRpm = 1300;
    DialogRilo d(Unit());
@@ -230,10 +230,16 @@ TEST_F(RiloSetup, RemovingATankChannelRestartsOnlyForTheSecondTank)
       bool level2After;
       std::vector<QString> restarts;
    };
+   Engine(Channels());
    for (const Case& c : {Case{701, true, false, {"Fuel tanks were changed."}}, Case{700, true, false, {}}}) {
-      rig.units.clear();
       restarts.clear();
-      Engine({MakeChannel(LogicalType::AnalogGrounded, 0, 400), MakeChannel(LogicalType::AnalogGrounded, 1, c.function)});
+      // Heard again (a slow close before may have outlasted the list's
+      // silence limit), with its configuration as read from it (a close
+      // with changes has the unit object forget it).
+      ASSERT_TRUE(rig.List(230, 2, Serial));
+      ASSERT_NE(Rilo(), nullptr);
+      Rilo()->GetData() = unitsim::EngineData(
+         {MakeChannel(LogicalType::AnalogGrounded, 0, 400), MakeChannel(LogicalType::AnalogGrounded, 1, c.function)});
       parameter::Parameter* level1 = rig.model.GetParameters().Find(can::Id{668});
       parameter::Parameter* level2 = rig.model.GetParameters().Find(can::Id{669});
       ASSERT_TRUE(level1 != nullptr && level1->GetId() == can::Id{668});
