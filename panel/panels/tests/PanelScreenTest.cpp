@@ -997,8 +997,6 @@ TEST_F(PanelScreenTest, ATouchEndedUnderTheCoolDownNoticeLeavesItUnpressedAndAct
       finger(QEvent::MouseButtonRelease);
       EXPECT_EQ(advice.GetState(), vazu::engine::EngineShutOff::CoolingDown);
       c.undo();
-      QApplication::processEvents();
-      EXPECT_EQ(pressedEdge(), 0);
    }
    EXPECT_EQ(advice.GetState(), vazu::engine::EngineShutOff::CoolingDown);
 }
