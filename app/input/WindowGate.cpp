@@ -39,6 +39,33 @@ bool IsPress(QEvent::Type type) noexcept
        || type == QEvent::Wheel;
 }
 
+// The rest of a press: the finger or the button still down, or lifted.
+bool Follows(const QEvent& event)
+{
+   switch (event.type()) {
+   case QEvent::TouchUpdate:
+   case QEvent::TouchEnd:
+   case QEvent::TouchCancel:
+   case QEvent::MouseButtonRelease: return true;
+   case QEvent::MouseMove: return static_cast<const QMouseEvent&>(event).buttons() != Qt::NoButton;
+   default: return false;
+   }
+}
+
+// A press with nothing else down: whatever was down before has been lifted,
+// also where its release reached none of the display's windows.
+bool StartsAnew(const QEvent& event)
+{
+   if (event.type() == QEvent::TouchBegin) {
+      return true;
+   }
+   if (event.type() != QEvent::MouseButtonPress) {
+      return false;
+   }
+   const auto& mouse = static_cast<const QMouseEvent&>(event);
+   return mouse.buttons() == mouse.button();
+}
+
 // The last event of a touch: the finger lifted, no button left down.
 bool Ends(const QEvent& event)
 {
@@ -82,16 +109,11 @@ void WindowGate::Note(QObject* watched, const QEvent& event)
    std::erase_if(m_shown, [window](const Shown& s) { return s.window == nullptr || s.window == window; });
    const std::uint32_t now = common::GetTime();
    if (event.type() == QEvent::Show) {
-      Shows(window, now);
+      Shows(window, now, QRect(), true);
       return;
    }
    if (event.type() != QEvent::Hide) {
       return;
-   }
-   if (m_dropping == window) {
-      // Its release now goes to the window under the finger: the touch
-      // ends here, else the window's next touch would be dropped too.
-      m_dropping = nullptr;
    }
    if (TakesKeys(window) && window->type() != Qt::ToolTip) {
       // What it covered of each window under it is new there; the rest of
@@ -124,14 +146,17 @@ bool WindowGate::NoteChanged(QWindow* window, const QRect& area)
    TARVO_LOG(app, "A touch down when what it was on changed is ended");
    m_touchWindow = nullptr;
    m_mouseWindow = nullptr;
-   m_dropping = window;
+   m_dropping = true;
    return true;
 }
 
 void WindowGate::Changes(QWindow* window, std::uint32_t at, const QRect& area)
 {
    if (area.isEmpty()) {
-      std::erase_if(m_shown, [window](const Shown& s) { return s.window == nullptr || s.window == window; });
+      // All it shows is new; when it showed stays known (a second tap there
+      // does nothing wherever it lands).
+      std::erase_if(m_shown,
+                    [window](const Shown& s) { return s.window == nullptr || (s.window == window && !s.opened); });
    } else if (std::count_if(m_shown.begin(), m_shown.end(), [window](const Shown& s) { return s.window == window; })
               >= MaxAreas) {
       // The oldest part that changed goes; a later change covers most.
@@ -144,9 +169,9 @@ void WindowGate::Changes(QWindow* window, std::uint32_t at, const QRect& area)
    Shows(window, at, area);
 }
 
-void WindowGate::Shows(QWindow* window, std::uint32_t at, const QRect& area)
+void WindowGate::Shows(QWindow* window, std::uint32_t at, const QRect& area, bool opened)
 {
-   m_shown.push_back({window, at, area});
+   m_shown.push_back({window, at, area, opened});
    if (TakesKeys(window)) {
       Withdraw(at);
    }
@@ -173,6 +198,13 @@ bool WindowGate::ShownAfter(const QWindow* window, std::uint32_t madeAt, const Q
 {
    return std::any_of(m_shown.begin(), m_shown.end(), [window, madeAt, &pos](const Shown& s) {
       return s.window == window && MadeBefore(madeAt, s.at) && (s.area.isEmpty() || s.area.contains(pos.toPoint()));
+   });
+}
+
+bool WindowGate::OpenedAfter(const QWindow* window, std::uint32_t madeAt) const
+{
+   return std::any_of(m_shown.begin(), m_shown.end(), [window, madeAt](const Shown& s) {
+      return s.opened && s.window == window && MadeBefore(madeAt, s.at);
    });
 }
 
@@ -226,22 +258,25 @@ bool WindowGate::DropsKey(const QEvent& event, std::uint32_t madeAt)
 
 bool WindowGate::DropsPointer(QWindow* window, const QEvent& event, std::uint32_t madeAt)
 {
-   if (m_dropping != nullptr && m_dropping == window) {
-      if (Ends(event)) {
-         m_dropping = nullptr;
+   if (m_dropping) {
+      // The rest of a dropped press goes with it, to whichever window it
+      // goes (a pop-up that took the pointer before the finger lifted), and
+      // ends with its release there.
+      if (StartsAnew(event)) {
+         m_dropping = false;
+      } else if ((IsPress(event.type()) && event.type() != QEvent::Wheel) || Follows(event)) {
+         if (Ends(event)) {
+            m_dropping = false;
+         }
+         return true;
       }
-      return true;
    }
    const bool touch = event.type() == QEvent::TouchBegin || event.type() == QEvent::TouchUpdate
                    || event.type() == QEvent::TouchEnd || event.type() == QEvent::TouchCancel;
    QPointer<QWindow>& pressedIn = touch ? m_touchWindow : m_mouseWindow;
    if (!IsPress(event.type())) {
       // The rest of a press goes where the press went, or nowhere.
-      const bool follows = event.type() == QEvent::TouchUpdate || event.type() == QEvent::TouchEnd
-                        || event.type() == QEvent::MouseButtonRelease
-                        || (event.type() == QEvent::MouseMove
-                            && static_cast<const QMouseEvent&>(event).buttons() != Qt::NoButton);
-      if (!follows) {
+      if (!Follows(event) || event.type() == QEvent::TouchCancel) {
          return false;
       }
       if (pressedIn != window) {
@@ -255,23 +290,26 @@ bool WindowGate::DropsPointer(QWindow* window, const QEvent& event, std::uint32_
    }
    const QPointF pos = PositionOf(event);
    const bool late = ShownAfter(window, madeAt, pos) || AnyShownAfter(madeAt);
-   // The second tap of a double tap: near the first, on a window that showed
-   // after it or on what changed there since (not on the on-screen keyboard:
-   // a key tapped right after the field is typing). Near on the screen, the
-   // first tap's window may be gone: a tap elsewhere is the pilot's next
-   // input, whatever closed or changed meanwhile.
+   // The second tap of a double tap, within the double-click time of the
+   // first (never on the on-screen keyboard: a key tapped right after the
+   // field is typing). On a window that showed after the first press (the
+   // question a tap opened under the finger) it is that, wherever it lands:
+   // a finger never comes down twice on one pixel. On what changed since
+   // where the first tap was (a page switched, what a closed window
+   // uncovered) it is only near the first on the screen (the first tap's
+   // window may be gone): a tap elsewhere is the pilot's next input.
    const QPoint global = window->mapToGlobal(pos.toPoint());
    const bool near = (global - m_lastPressGlobal).manhattanLength() <= std::min(window->width(), window->height()) / 8;
-   const bool second = event.type() != QEvent::Wheel && TakesKeys(window) && m_pressed && near
-                    && !Before(madeAt, m_lastPressAt)
+   const bool inTime = m_pressed && !Before(madeAt, m_lastPressAt)
                     && static_cast<int>(madeAt - m_lastPressAt)
-                          <= QGuiApplication::styleHints()->mouseDoubleClickInterval()
-                    && ShownAfter(window, m_lastPressAt, pos);
+                          <= QGuiApplication::styleHints()->mouseDoubleClickInterval();
+   const bool second = event.type() != QEvent::Wheel && TakesKeys(window) && inTime
+                    && (OpenedAfter(window, m_lastPressAt) || (near && ShownAfter(window, m_lastPressAt, pos)));
    if (late || second) {
       TARVO_LOG(app, "A touch made at {} is dropped: {}", madeAt,
                 late ? "made before its window showed" : "the second tap on what the first changed");
       if (event.type() != QEvent::Wheel && !Ends(event)) {
-         m_dropping = window;
+         m_dropping = true;
       }
       return true;
    }

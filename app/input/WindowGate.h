@@ -19,15 +19,18 @@ namespace core {
 // on it, also when it comes after a wait; input made in the millisecond a
 // window showed was made before it. The second tap of a double tap belongs
 // to the window the first one hit: it does nothing in a window that showed
-// after the first tap, nor in one uncovered when the window it hit closed
-// and went; a tap far from the first is the pilot's next input. A finger
-// down when what it is on changes ends there. What changes under the finger inside a window
-// (a page or icon set switched, a slide-in menu opened or closed, a window
-// closed uncovering another) counts as a window shown then.
+// after the first tap's press, wherever it lands there; on what changed
+// where the first tap was (a page switched, a window closed and gone that
+// uncovered another) it does nothing near the first, and a tap far from it
+// is the pilot's next input. A finger down when what it is on changes ends
+// there. What changes under the finger inside a window (a page or icon set
+// switched, a slide-in menu opened or closed, a window closed uncovering
+// another) counts as a window shown then.
 //
 // A press and its release are one input: a release (and a move with the
 // button or finger down) whose press was dropped, or did not reach that
-// window, is dropped too. A key still down when a window that takes keys
+// window, is dropped too, whichever window it goes to (a pop-up that took
+// the pointer meanwhile). A key still down when a window that takes keys
 // shows is withdrawn: the key handler forgets it, and its release does
 // nothing.
 //
@@ -57,11 +60,14 @@ private:
    {
       QPointer<QWindow> window;
       std::uint32_t at = 0;
-      QRect area; // empty: the whole window
+      QRect area;          // empty: the whole window
+      bool opened = false; // the window showed then (not what it shows changed)
    };
 
    // Shown after madeAt where pos (window coordinates) lies.
    bool ShownAfter(const QWindow* window, std::uint32_t madeAt, const QPointF& pos) const;
+   // The window itself showed after madeAt.
+   bool OpenedAfter(const QWindow* window, std::uint32_t madeAt) const;
    bool AnyShownAfter(std::uint32_t madeAt) const;
    bool DropsKey(const QEvent& event, std::uint32_t madeAt);
    bool DropsPointer(QWindow* window, const QEvent& event, std::uint32_t madeAt);
@@ -75,13 +81,15 @@ private:
    // Keys down made before now, the window that showed at `at`: withdrawn.
    void Withdraw(std::uint32_t at);
    // The window counts as shown at `at`.
-   void Shows(QWindow* window, std::uint32_t at, const QRect& area = QRect());
+   void Shows(QWindow* window, std::uint32_t at, const QRect& area = QRect(), bool opened = false);
    // The area of the window (empty: all of it) changed at `at`.
    void Changes(QWindow* window, std::uint32_t at, const QRect& area);
 
    static constexpr long MaxAreas = 16; // changed parts kept per window
    std::vector<Shown> m_shown;
-   QPointer<QWindow> m_dropping; // the window whose touch is dropped
+   // A press was dropped and its finger (or button) is still down: its
+   // moves and release are dropped wherever they go.
+   bool m_dropping = false;
    std::vector<int> m_droppedKeys;
    std::vector<Down> m_keysDown;    // presses that passed, not yet released
    QPointer<QWindow> m_mouseWindow; // took the button's press now down

@@ -38,6 +38,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -712,4 +713,100 @@ TEST_F(InputRoadTest, TheBoardsFirstTouchComesBackInMadeOrder)
       QCoreApplication::processEvents();
    }
    EXPECT_EQ(log, (std::vector<std::string>{"pad press", "pad release", "Down down", "Down up"}));
+}
+
+// A tap that opens a small window under the finger (the question a chart
+// tap asks), and a second tap a little beside the first, as a finger lands
+// again: it does nothing in that window wherever it lands there, also
+// farther from the first than an eighth of the window; a tap after the
+// double-click time acts. Taps on the on-screen keyboard a field opened,
+// each made right after the one before, all act.
+TEST_F(InputRoadTest, TheSecondTapDoesNothingAnywhereInTheWindowTheFirstOpened)
+{
+   Pad chart(log, "chart");
+   chart.setGeometry(0, 0, 800, 600);
+   Show(chart);
+   const QPoint first(400, 300);
+   for (const QPoint offset : {QPoint(12, -12), QPoint(30, 0), QPoint(0, -40), QPoint(-25, 25), QPoint(3, 2)}) {
+      SCOPED_TRACE(testing::Message() << offset.x() << "," << offset.y());
+      Pad question(log, "question");
+      question.setGeometry(250, 230, 200, 110); // the finger at the same ratio of it as of the chart
+      chart.onRelease = [&question] { question.show(); };
+      clock.Advance(1000);
+      log.clear();
+      const std::uint32_t t = clock.Now();
+      Tap(chart, t, first);
+      ASSERT_TRUE(QTest::qWaitForWindowExposed(&question));
+      Tap(question, t + 150, question.mapFromGlobal(chart.mapToGlobal(first) + offset));
+      Settle();
+      EXPECT_EQ(log, (std::vector<std::string>{"chart press", "chart release"}));
+      chart.onRelease = {};
+      log.clear();
+      clock.Advance(1000);
+      Tap(question, clock.Now(), question.mapFromGlobal(chart.mapToGlobal(first) + offset));
+      Settle();
+      EXPECT_EQ(log, (std::vector<std::string>{"question press", "question release"}));
+   }
+
+   Pad keyboard(log, "keyboard");
+   keyboard.setWindowFlag(Qt::WindowDoesNotAcceptFocus);
+   keyboard.setGeometry(0, 400, 800, 200);
+   chart.onRelease = [&keyboard] { keyboard.show(); };
+   clock.Advance(1000);
+   log.clear();
+   const std::uint32_t t = clock.Now();
+   Tap(chart, t, QPoint(400, 390)); // the field, just above the keyboard
+   for (int key = 0; key < 4; ++key) {
+      Tap(keyboard, t + 120 + 120 * key, QPoint(400 + 30 * key, 10));
+   }
+   Settle();
+   EXPECT_EQ(std::count(log.begin(), log.end(), "keyboard release"), 4);
+   chart.onRelease = {};
+}
+
+// A dropped press whose release goes to another window (a pop-up that took
+// the pointer before the finger lifted): dropped there, and forgotten with
+// it, so the next tap on the window of the press acts. So is one whose
+// release never reached the display's windows: the next press starts anew.
+TEST_F(InputRoadTest, ADroppedPressIsForgottenWithItsReleaseWhereverItGoes)
+{
+   Pad below(log, "below");
+   Show(below);
+   enum class Dropped
+   {
+      MadeBeforeAChange, // pressed before what it landed on changed
+      DownAtAChange,     // down when what it is on changed
+   };
+   for (const Dropped dropped : {Dropped::MadeBeforeAChange, Dropped::DownAtAChange}) {
+      for (const bool released : {true, false}) {
+         SCOPED_TRACE(testing::Message() << static_cast<int>(dropped) << (released ? " released" : " lost"));
+         clock.Advance(1000);
+         log.clear();
+         if (dropped == Dropped::MadeBeforeAChange) {
+            const std::uint32_t pressed = clock.Now();
+            clock.Advance(20);
+            core::ViewChange::Notify(&below);
+            Mouse(below, QEvent::MouseButtonPress, pressed);
+         } else {
+            Mouse(below, QEvent::MouseButtonPress, clock.Now());
+            clock.Advance(50);
+            core::ViewChange::Notify(&below);
+         }
+         clock.Advance(50);
+         Pad popup(log, "popup");
+         Show(popup);
+         clock.Advance(50);
+         if (released) {
+            Mouse(popup, QEvent::MouseButtonRelease, clock.Now());
+         }
+         clock.Advance(1000); // past the double-click time
+         Tap(below, clock.Now());
+         Settle();
+         std::vector<std::string> expected{"below press", "below release"};
+         if (dropped == Dropped::DownAtAChange) {
+            expected.insert(expected.begin(), {"below press", "below touch-cancel"});
+         }
+         EXPECT_EQ(log, expected);
+      }
+   }
 }

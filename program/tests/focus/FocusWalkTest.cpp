@@ -21,6 +21,7 @@
 #include <QDialog>
 #include <QMouseEvent>
 #include <QStyle>
+#include <QStyleHints>
 
 #include <X11/keysym.h>
 
@@ -291,6 +292,13 @@ TEST_F(FocusWalk, ADoubleTapOnASettingsRowOpensOneDialogAndNothingInIt)
             ASSERT_TRUE(Poll([this] { return taps.Stamps().size() >= 2; })) << "a tap never reached the display";
             const std::vector<unsigned long> stamps = taps.Stamps();
             const std::uint32_t apart = core::EventMs(stamps[0], stamps[1]);
+            if (static_cast<int>(apart) > QGuiApplication::styleHints()->mouseDoubleClickInterval()) {
+               // No double tap (a loaded machine): the second tap is the
+               // pilot's next input, and the round is made again.
+               Quiet();
+               ASSERT_FALSE(testing::Test::HasFatalFailure());
+               continue;
+            }
             QWidget* units = Gui(TopModal);
             // Keys made after both taps reach the units, on their first row
             // (a second tap acting in them would have moved it, or opened

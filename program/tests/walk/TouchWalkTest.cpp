@@ -9,7 +9,9 @@
 // - a double tap on a row of a dialog list opens what one tap opens, and
 //   the second tap does nothing in what opened, at each screen size;
 // - a finger down when a dialog or a caution opens over it is no long
-//   press: the touch ends where the window lost the pointer.
+//   press: the touch ends where the window lost the pointer;
+// - a finger whose touch a page switch ended, lifted on a caution that took
+//   the pointer meanwhile, leaves the next tap acting.
 // What a touch did is read from the display (the dialog it opened, the
 // panel it moved to); how long it took, from the stamps the display got.
 
@@ -25,6 +27,7 @@
 #include <QDialog>
 #include <QMouseEvent>
 #include <QStyle>
+#include <QStyleHints>
 
 #include <X11/keysym.h>
 
@@ -32,6 +35,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <thread>
@@ -389,6 +393,44 @@ TEST_F(TouchWalk, ASwipeWhileTheDisplayIsBusyKeepsTheFingersSpeed)
          }
       }
       EXPECT_TRUE(swiped) << "the hand never made a fast swipe";
+      Quiet();
+   });
+}
+
+// A finger on the altitude box when the page switches under it (its touch
+// ends there, its release is to do nothing), and a caution before it lifts:
+// the caution takes the pointer, and the X server hands it the release.
+// Acknowledged, the next tap on the box shows its information: the dropped
+// touch went with its release.
+TEST_F(TouchWalk, AFingerLiftedOnACautionThatTookThePointerLeavesTheNextTapActing)
+{
+   Pilot([this] {
+      UseSize(ScreenSizes[0]);
+      const QPoint at = OnModernAltitude();
+      ASSERT_GE(at.x(), 0);
+      Quiet();
+      PressAndWait(at);
+      const auto pressed = std::chrono::steady_clock::now();
+      Gui([] { Window().MovePanel(1); });
+      ASSERT_TRUE(WaitFor([] { return !Window().GetLongPressTimer().isActive(); })) << "the touch went on";
+      Post(107, Category::Caution);
+      ASSERT_TRUE(WaitFor(PopupHasKeys));
+      const int onMain = log.releases;
+      const int released = W().presses->releases;
+      W().x->Release();
+      ASSERT_TRUE(Poll([released] { return W().presses->releases > released; })) << "the release never came";
+      Gui([] {});
+      EXPECT_EQ(log.releases.load(), onMain) << "the release went to the main window, not the caution";
+      EXPECT_TRUE(Gui(PopupUp)) << "the release acknowledged the caution";
+      Key(XK_Return);
+      ASSERT_TRUE(WaitFor(PopupGone));
+      const QPoint again = OnModernAltitude();
+      ASSERT_GE(again.x(), 0);
+      // Past the double-click time: no second tap of the first.
+      const auto interval = std::chrono::milliseconds(QGuiApplication::styleHints()->mouseDoubleClickInterval());
+      Poll([pressed, interval] { return std::chrono::steady_clock::now() - pressed > 2 * interval; });
+      TapAndWait(again);
+      EXPECT_TRUE(WaitFor(InformationUp)) << "the next tap was dropped";
       Quiet();
    });
 }
