@@ -334,6 +334,70 @@ protected:
       return seen && Poll([seenAt] { return common::GetTime() != seenAt; }, limitMs);
    }
 
+   // What the display shows, for a step that failed: the main window's
+   // size, the dialog open, the message, the menu, and who has the keys by
+   // Qt and by the X server.
+   static std::string Shows()
+   {
+      std::string seen = Gui([] {
+         const QSize size = Window().size();
+         std::string s = "main window " + std::to_string(size.width()) + "x" + std::to_string(size.height())
+                       + (Window().isVisible() ? "" : " hidden");
+         if (QWidget* modal = QApplication::activeModalWidget()) {
+            s += std::string(", dialog ") + modal->metaObject()->className() + " \""
+               + modal->windowTitle().toStdString() + "\"" + (modal->isVisible() ? "" : " (hidden)");
+         }
+         if (!Popup().GetShown().IsEmpty() || Popup().isVisible()) {
+            s += ", pop-up " + (Popup().GetShown().IsEmpty() ? std::string("without a message")
+                                                              : "message " + std::to_string(Popup().GetShown().GetId()))
+               + (Popup().isVisible() ? "" : " (hidden)");
+         }
+         if (Menu().isVisible()) {
+            s += ", menu open";
+         }
+         const QWidget* focus = QApplication::focusWidget();
+         s += std::string(", keys in ") + (focus != nullptr ? focus->window()->metaObject()->className() : "nothing");
+         return s;
+      });
+      const unsigned long x = XFocus();
+      return seen + (x == Id(&Window()) ? ", X focus on the main window" : ", X focus " + std::to_string(x));
+   }
+
+   // As WaitFor, but a state the step does not expect ends the wait at once
+   // (stray says what it sees, empty while all is as expected): the step
+   // fails with what the display shows instead of waiting out its time.
+   static ::testing::AssertionResult Reach(const std::function<bool()>& condition,
+                                           const std::function<std::string()>& stray, int limitMs = WaitMs)
+   {
+      std::string met;
+      const bool seen = WaitFor(
+         [&condition, &stray, &met] {
+            met = stray();
+            return !met.empty() || condition();
+         },
+         limitMs);
+      if (!met.empty()) {
+         return ::testing::AssertionFailure() << "met " << met << "; the display shows " << Shows();
+      }
+      if (!seen) {
+         return ::testing::AssertionFailure() << "not in " << limitMs << " ms; the display shows " << Shows();
+      }
+      return ::testing::AssertionSuccess();
+   }
+
+   // What a step about message id does not expect: a dialog open, another
+   // message shown.
+   static std::string StrayBesides(unsigned short id)
+   {
+      if (QWidget* modal = TopModal()) {
+         return std::string("a dialog open (") + modal->metaObject()->className() + ")";
+      }
+      if (!Popup().GetShown().IsEmpty() && Popup().GetShown().GetId() != id) {
+         return "message " + std::to_string(Popup().GetShown().GetId()) + " shown, not " + std::to_string(id);
+      }
+      return {};
+   }
+
    // The window's X id as the server knows it.
    static unsigned long Id(QWidget* w)
    {
@@ -373,10 +437,10 @@ protected:
          }
          Menu().Hide();
       });
-      ASSERT_TRUE(WaitFor([] { return QApplication::activeModalWidget() == nullptr; }));
-      ASSERT_TRUE(WaitFor(PopupGone));
-      ASSERT_TRUE(WaitFor([] { return !Menu().isVisible(); }));
-      ASSERT_TRUE(WaitXFocus(&Window())) << "X focus " << XFocus();
+      ASSERT_TRUE(WaitFor([] { return QApplication::activeModalWidget() == nullptr; })) << Shows();
+      ASSERT_TRUE(WaitFor(PopupGone)) << Shows();
+      ASSERT_TRUE(WaitFor([] { return !Menu().isVisible(); })) << Shows();
+      ASSERT_TRUE(WaitXFocus(&Window())) << Shows();
    }
 
    static void Post(unsigned short id, Category category, bool options = false)
@@ -536,6 +600,7 @@ protected:
          });
       }
       Quiet();
+      ASSERT_EQ(Gui([] { return Window().size(); }), size) << "the main window is not at its size: " << Shows();
    }
 
    // The centre of the row with a title in the open menu dialog, in screen

@@ -236,7 +236,7 @@ TEST_F(PressBeforeWindowWalk, OkHeldWhenAMessageShowsAcknowledgesNothingOnItsRel
                std::this_thread::sleep_for(std::chrono::milliseconds(PressLeadMs));
             }
             Post(id, c.category, c.alarm);
-            ASSERT_TRUE(WaitFor(PopupHasKeys)) << "the message did not take the keys";
+            ASSERT_TRUE(Reach(PopupHasKeys, [id] { return StrayBesides(id); })) << "the message did not take the keys";
             if (c.heldMs > 0) {
                std::this_thread::sleep_for(std::chrono::milliseconds(c.heldMs)); // the pilot's thumb
             }
@@ -256,7 +256,8 @@ TEST_F(PressBeforeWindowWalk, OkHeldWhenAMessageShowsAcknowledgesNothingOnItsRel
             ExpectStanding(id, *log, role);
             // A fresh OK acknowledges it: the keys reach the message.
             Key(XK_Return);
-            EXPECT_TRUE(WaitFor(PopupGone)) << "a fresh OK did not acknowledge the message";
+            EXPECT_TRUE(Reach(PopupGone, [id] { return StrayBesides(id); }))
+               << "a fresh OK did not acknowledge the message";
          }
          Gui([&keys] { keys.reset(); });
       }
