@@ -460,7 +460,8 @@ void MainPanel::customEvent(QEvent* e)
 
 void MainPanel::closeEvent(QCloseEvent* e)
 {
-   m_popup->close();
+   // Hidden, not closed: the pop-up refuses a close while a message stands.
+   m_popup->hide();
    m_tick.stop();
    e->accept();
 }

@@ -11,6 +11,7 @@
 #include "dialogs/base/MenuDialogs.h"
 #include "panel/Commons.h"
 #include "panel/MainPanel.h"
+#include "panel/panels/tests/support/ModelWindow.h"
 #include "program/InstallDialogs.h"
 #include "services/partition/Filesystem.h"
 #include "services/update/ModelData.h"
@@ -57,13 +58,7 @@ protected:
       program::InstallDialogs(dialog::Registry::Get(), model.get());
       model->SetBrightnessControl(&brightness);
 
-      panel::MainPanel::Environment env;
-      env.model = model.get();
-      env.displayUnit = &unit;
-      env.board = &board;
-      env.filesystem = &filesystem;
-      window = std::make_unique<panel::MainPanel>(QSize(800, 600), std::move(env));
-      window->SetTicking(false);
+      window = paneltest::MakeBareWindow(*model, QSize(800, 600), unit, board, &filesystem);
       uitest::ShowAndFocus(*window);
    }
    void TearDown() override

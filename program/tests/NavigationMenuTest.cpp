@@ -21,6 +21,7 @@
 #include "navigation/waypoint/WaypointSimple.h"
 #include "panel/Commons.h"
 #include "panel/MainPanel.h"
+#include "panel/panels/tests/support/ModelWindow.h"
 #include "program/InstallDialogs.h"
 #include "services/partition/Filesystem.h"
 #include "services/update/ModelData.h"
@@ -87,13 +88,7 @@ protected:
       model->GetNavigationStore().Load(root.Get() / "air", root.Get() / "wpt", [](const std::string&) {});
       program::InstallDialogs(dialog::Registry::Get(), model.get());
 
-      panel::MainPanel::Environment env;
-      env.model = model.get();
-      env.displayUnit = &unit;
-      env.board = &board;
-      env.filesystem = &filesystem;
-      window = std::make_unique<panel::MainPanel>(QSize(800, 600), std::move(env));
-      window->SetTicking(false);
+      window = paneltest::MakeBareWindow(*model, QSize(800, 600), unit, board, &filesystem);
       uitest::ShowAndFocus(*window);
    }
    void TearDown() override
