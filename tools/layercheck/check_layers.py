@@ -282,7 +282,7 @@ class Checker:
         folder, _ = owner(self.layers, rel_dir + '/CMakeLists.txt')
         own = library_of(self.layers, folder) if folder else None
         # The ThreadSanitizer programs are tests of their folder too.
-        calls = [(m.start(), m.end()) for m in re.finditer(r'tarvo_(?:library|tests|tsan_test)\([^)]*\)', text)]
+        calls = [(m.start(), m.end()) for m in re.finditer(r'tarvo_(?:library|tests|dialog_tests|tsan_test)\([^)]*\)', text)]
         for m in re.finditer(r'tarvo_library\(\s*(\w+)([^)]*)\)', text):
             layer = self.layers.get(rel_dir)
             if layer is None or layer.library != m.group(1):
@@ -302,7 +302,7 @@ class Checker:
             inside = [c for c in calls if c[0] <= m.start() < c[1]]
             if inside and text[inside[0][0]:].startswith('tarvo_library'):
                 continue  # reported above
-            is_test = bool(inside) and text[inside[0][0]:].startswith(('tarvo_tests', 'tarvo_tsan_test'))
+            is_test = bool(inside) and text[inside[0][0]:].startswith(('tarvo_tests', 'tarvo_dialog_tests', 'tarvo_tsan_test'))
             allowed, _ = self.allowed(folder, is_test)
             if self.libraries[lib] not in allowed:
                 line = text.count('\n', 0, m.start()) + 1
