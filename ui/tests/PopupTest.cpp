@@ -205,40 +205,6 @@ TEST_F(PopupTest, KnobIsSwallowedAndAClosedWindowComesBack)
    EXPECT_TRUE(m_ended.empty());
 }
 
-// Qt closes every pop-up when the application loses the window system's
-// focus: with no window manager also when the display's thread was held up
-// past Qt's wait for the focus to come back (a keyboard grab moving it). The
-// message stands through it, not hidden for a tick and shown anew (its
-// display time started again, a key made meanwhile dropped as made before
-// it), and OK still ends it.
-TEST_F(PopupTest, AMessageStandsWhenTheApplicationLosesTheFocus)
-{
-   Post(1, Category::Caution, 60000);
-   Tick();
-   ASSERT_TRUE(m_popup.isVisible());
-   ASSERT_EQ(QApplication::activePopupWidget(), &m_popup);
-   struct HideCount final : QObject
-   {
-      bool eventFilter(QObject*, QEvent* event) override
-      {
-         hides += event->type() == QEvent::Hide ? 1 : 0;
-         return false;
-      }
-      int hides = 0;
-   } count;
-   m_popup.installEventFilter(&count);
-   QEvent deactivated(QEvent::ApplicationDeactivate);
-   QCoreApplication::sendEvent(qApp, &deactivated);
-   EXPECT_EQ(count.hides, 0) << "the message was hidden";
-   EXPECT_TRUE(m_popup.isVisible());
-   EXPECT_EQ(m_popup.GetShown().GetId(), 1);
-   EXPECT_TRUE(m_ended.empty());
-   m_popup.HandleOk();
-   EXPECT_EQ(m_ended.size(), 1u);
-   EXPECT_FALSE(m_popup.isVisible());
-   m_popup.removeEventFilter(&count);
-}
-
 TEST_F(PopupTest, FocusedPopupTakesTheKnobKeys)
 {
    Post(1, Category::Caution, 60000);

@@ -6,8 +6,6 @@
 #include "ui/widget/Services.h"
 
 #include <QApplication>
-#include <QCloseEvent>
-#include <QHideEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -85,7 +83,6 @@ void Popup::ShowIfAny()
       m_shown = m_messages.GetNext();
       m_pressed = -1;
       m_ownPress = false;
-      m_closeRefused = false;
       if (!isVisible()) {
          Show();
          return;
@@ -208,32 +205,6 @@ void Popup::keyPressEvent(QKeyEvent* event)
 void Popup::keyReleaseEvent(QKeyEvent* event)
 {
    event->ignore();
-}
-
-void Popup::closeEvent(QCloseEvent* event)
-{
-   if (m_shown.IsEmpty()) {
-      QDialog::closeEvent(event);
-      return;
-   }
-   // Qt closes every pop-up when the application loses the window system's
-   // focus; with no window manager also when the display's thread was held
-   // up past Qt's wait for a focus change to complete (a keyboard grab
-   // moving it). The message stands until it ends: shown anew it would
-   // restart its time and drop a key made meanwhile.
-   if (!std::exchange(m_closeRefused, true)) {
-      TARVO_LOG(ui, "Popup: message {} stays up, a close from outside refused", static_cast<unsigned>(m_shown.GetId()));
-   }
-   event->ignore();
-}
-
-void Popup::hideEvent(QHideEvent* event)
-{
-   if (!m_shown.IsEmpty()) {
-      TARVO_LOG(ui, "Popup: message {} hidden while it stands; the next call shows it again",
-                static_cast<unsigned>(m_shown.GetId()));
-   }
-   QDialog::hideEvent(event);
 }
 
 void Popup::focusInEvent(QFocusEvent* event)
