@@ -460,8 +460,7 @@ void MainPanel::customEvent(QEvent* e)
 
 void MainPanel::closeEvent(QCloseEvent* e)
 {
-   // Hidden, not closed: the pop-up refuses a close while a message stands.
-   m_popup->hide();
+   m_popup->close();
    m_tick.stop();
    e->accept();
 }
