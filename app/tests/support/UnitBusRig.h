@@ -132,6 +132,13 @@ public:
       });
    }
 
+   // Silences every unit (they stay listed); the paced clock sees them go.
+   void RemoveUnits()
+   {
+      std::lock_guard lock(m_unitsMutex);
+      units.clear();
+   }
+
    // Every notice posted, shown or queued, one per line.
    std::string Messages() { return RecordedPopup::Messages(10); }
 
@@ -141,7 +148,7 @@ public:
    tarvo::CANHandler handler{&display, nod, 4242};
    tarvo::Model model{4242, nod};
    can::LocalBusPort port{bus, [this](const can::Message& m) { handler.Process(m); }};
-   std::list<Unit> units; // added to under m_unitsMutex
+   std::list<Unit> units; // added to and removed from under m_unitsMutex
 
 private:
    std::vector<const cantest::PassLoop*> Loops()

@@ -189,7 +189,7 @@ TEST_F(RiloSetup, TheSwitchFunctionShowsTheThresholdOnlyForAutoStart)
       DialogRilo none(Unit());
       EXPECT_TRUE(none.FindRow(rilo::EngineKey, "switch")->isHidden()); // no switch input
    }
-   rig.units.clear();
+   rig.RemoveUnits();
    Engine(Channels(), 0x28); // a unit with the switch input
    Rilo()->GetData().startSwitchRpm = 1300;
    DialogRilo d(Unit());
