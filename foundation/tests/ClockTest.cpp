@@ -355,6 +355,21 @@ TEST(SunriseSunset, ComputesAtMostOnceAMinute)
    EXPECT_NE(sun.GetSunrise(), rise);
 }
 
+// A rig that fakes a moment of its own set-up leaves the test's clock in
+// place: the test's time runs on from where it was.
+TEST(FakeMonotonicClock, OneMadeInsideAnotherHandsBackToIt)
+{
+   common::FakeMonotonicClock outer(7);
+   {
+      common::FakeMonotonicClock inner(1000000);
+      inner.Advance(2001);
+      EXPECT_EQ(common::GetTime(), 1002001u);
+   }
+   EXPECT_EQ(common::GetTime(), 7u);
+   outer.Advance(3);
+   EXPECT_EQ(common::GetTime(), 10u);
+}
+
 TEST(AboveBelow, ChangesSideOnlyAfterTheHoldTime)
 {
    common::AboveBelow ab(500);

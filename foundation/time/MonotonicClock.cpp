@@ -22,6 +22,7 @@ std::uint32_t GetTime() noexcept
 }
 
 FakeMonotonicClock::FakeMonotonicClock(std::uint32_t startMs) noexcept
+   : m_outerFaked(g_faked.load(std::memory_order_acquire)), m_outerMs(g_fakeMs.load(std::memory_order_acquire))
 {
    g_fakeMs.store(startMs, std::memory_order_release);
    g_faked.store(true, std::memory_order_release);
@@ -29,6 +30,10 @@ FakeMonotonicClock::FakeMonotonicClock(std::uint32_t startMs) noexcept
 
 FakeMonotonicClock::~FakeMonotonicClock()
 {
+   if (m_outerFaked) {
+      g_fakeMs.store(m_outerMs, std::memory_order_release);
+      return;
+   }
    g_faked.store(false, std::memory_order_release);
 }
 

@@ -20,7 +20,10 @@ inline std::uint32_t MsSince(std::uint32_t stamp, std::uint32_t now) noexcept
 }
 
 // Test seam: while a FakeMonotonicClock lives, GetTime returns its
-// time instead of the kernel's. Thread-safe; one at a time.
+// time instead of the kernel's. Thread-safe. One made while another lives
+// stands in for it until it ends; the other's time then runs on from where
+// it was (a rig that fakes a moment of its own set-up leaves the test's
+// clock in place).
 class FakeMonotonicClock
 {
 public:
@@ -32,6 +35,10 @@ public:
    void Set(std::uint32_t ms) noexcept;
    void Advance(std::uint32_t ms) noexcept;
    std::uint32_t Now() const noexcept;
+
+private:
+   bool m_outerFaked;
+   std::uint32_t m_outerMs;
 };
 
 } // namespace common

@@ -12,6 +12,7 @@
 #include "app/tests/support/RecordedPopup.h"
 #include "can/DirectNOD.h"
 #include "can/port/LocalBus.h"
+#include "can/tests/support/TransferRig.h"
 #include "can/tests/support/UnitRig.h"
 #include "foundation/time/MonotonicClock.h"
 #include "tools/unitsim/responders/FlashBlockUnits.h"
@@ -23,6 +24,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace apptest {
 
@@ -39,21 +41,16 @@ public:
       {
          port = std::make_unique<can::LocalBusPort>(bus, [this](const can::Message& m) { responders.Process(m); });
          port->StartLoopProcess();
-         loop = std::jthread([this](std::stop_token stop) {
-            while (!stop.stop_requested()) {
-               responders.Update();
-               std::this_thread::sleep_for(std::chrono::microseconds(300));
-            }
-         });
+         loop = std::make_unique<cantest::PassLoop>([this] { responders.Update(); }, 300);
       }
       ~Unit()
       {
-         loop = {};
+         loop.reset();
          port->StopLoopProcess();
       }
       std::unique_ptr<can::LocalBusPort> port;
       unitsim::UnitResponders responders;
-      std::jthread loop;
+      std::unique_ptr<cantest::PassLoop> loop; // its passes are the unit's turns
    };
 
    UnitBusRig()
@@ -115,31 +112,28 @@ public:
    }
 
    // From now on the monotonic clock of the process (common::GetTime) runs
-   // only while the bus carries nothing: every frame sent has been handed
-   // on and every unit has run its update at the present time. It never
-   // runs faster than the real one. The display's deadlines (a command's
-   // 100 ms, a transfer's time-outs) then measure a unit's silence, not how
-   // late a busy machine runs the units' threads.
+   // only while the bus carries nothing and every unit has had its turn: a
+   // millisecond passes only after each unit's own loop ran a pass since the
+   // last one and every frame sent has been handed on. It never runs faster
+   // than the real one. The display's deadlines (a command's 100 ms, a
+   // transfer's time-outs) then measure a unit's silence, not how late a
+   // busy machine runs the units' threads.
    void PaceClock()
    {
       m_pacedClock = std::make_unique<common::FakeMonotonicClock>(common::GetTime());
       m_pacer = std::jthread([this](std::stop_token stop) {
+         std::vector<std::uint64_t> passes;
          while (!stop.stop_requested()) {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            {
-               std::lock_guard lock(m_unitsMutex);
-               for (Unit& unit : units) {
-                  unit.responders.Update();
-               }
-            }
-            if (bus->IsIdle()) {
+            if (HadTheirTurn(passes)) {
                m_pacedClock->Advance(1);
             }
          }
       });
    }
 
-   // Drops every unit between two passes of the paced clock's updates.
+   // Drops every unit under the rig's lock: the paced clock never reads one
+   // being destroyed.
    void ClearUnits()
    {
       std::lock_guard lock(m_unitsMutex);
@@ -155,9 +149,39 @@ public:
    tarvo::CANHandler handler{&display, nod, 4242};
    tarvo::Model model{4242, nod};
    can::LocalBusPort port{bus, [this](const can::Message& m) { handler.Process(m); }};
-   std::list<Unit> units; // added to under m_unitsMutex
+   std::list<Unit> units; // added to and removed from under m_unitsMutex
 
 private:
+   std::vector<const cantest::PassLoop*> Loops()
+   {
+      std::lock_guard lock(m_unitsMutex);
+      std::vector<const cantest::PassLoop*> loops;
+      for (const Unit& unit : units) {
+         loops.push_back(unit.loop.get());
+      }
+      return loops;
+   }
+   // True once every unit's loop ran a pass since the last true and the bus
+   // is idle; `passes` keeps the counts of that last time.
+   bool HadTheirTurn(std::vector<std::uint64_t>& passes)
+   {
+      const std::vector<const cantest::PassLoop*> loops = Loops();
+      passes.resize(loops.size(), 0); // a unit added since: its first pass counts
+      std::vector<std::uint64_t> now(loops.size());
+      for (std::size_t i = 0; i < loops.size(); ++i) {
+         now[i] = loops[i]->GetPasses();
+         if (now[i] == passes[i]) {
+            return false;
+         }
+      }
+      if (!bus->IsIdle()) {
+         return false;
+      }
+      // Passes counted from here on follow every frame handed on so far.
+      passes = std::move(now);
+      return true;
+   }
+
    std::mutex m_unitsMutex;
    std::unique_ptr<common::FakeMonotonicClock> m_pacedClock;
    std::jthread m_pacer;

@@ -38,7 +38,7 @@ class Offsets : public uitest::UiTest
 protected:
    Offsets()
    {
-      rig.model.SetBlockingWait(clock.Waiting());
+      rig.PaceClock();
       host.model = &rig.model;
       host.units = [this] { return &rig.display.GetUnitList(); };
       host.getHours = [this](unsigned int c) { return hours[c]; };
@@ -60,9 +60,8 @@ protected:
       return values;
    }
 
-   // Read time-outs count only the time the dialog waits: a busy machine
-   // cannot make the unit's reply late.
-   cantest::WaitClock clock;
+   // Read time-outs run on the rig's paced clock: a busy machine cannot
+   // make the unit's reply late.
    apptest::UnitBusRig rig;
    dialog::service::StatusHost host;
    std::map<unsigned int, float> hours;

@@ -67,7 +67,7 @@ TEST_F(RiloChannelDialogs, OnlyB01OfHardware21OffersTheTwoExtraSensorsFirst)
    };
    for (const Case c : {Case{0x21, LogicalType::AnalogGrounded, 0, true}, Case{0x20, LogicalType::AnalogGrounded, 0, false},
                         Case{0x21, LogicalType::AnalogGrounded, 1, false}, Case{0x21, LogicalType::AnalogFloating, 0, false}}) {
-      rig.units.clear();
+      rig.ClearUnits();
       Engine({MakeChannel(c.type, c.number, 300)}, c.hardware);
       DialogRiloChannel d(Unit(), 0, c.hardware == 0x21);
       const auto& items = d.GetSensorRow()->GetItems();

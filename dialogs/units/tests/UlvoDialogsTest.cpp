@@ -286,7 +286,7 @@ TEST_F(UlvoDialogs, ABoxThatStopsAnsweringIsToldByTheModel)
    dialog::ulvo::EditConfig d(host);
    ASSERT_TRUE(d.IsPulled());
    ASSERT_EQ(rig.Messages(), "");
-   rig.units.clear(); // silent, and still listed
+   rig.ClearUnits(); // silent, and still listed
    d.OnReportUpdate();
    EXPECT_NE(rig.Messages().find("CAN Pull service\n[86,"), std::string::npos) << rig.Messages();
    EXPECT_EQ(d.GetRaw(rilo::FunctionType{901}), std::nullopt);
