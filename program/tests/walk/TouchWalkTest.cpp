@@ -63,6 +63,9 @@ public:
    {
       // As the window system hands them to the main window's window (a
       // press or release held by a wait is seen here as it arrives).
+      if (e->spontaneous() && watched->isWindowType() && e->type() == QEvent::MouseButtonPress) {
+         taps.push_back(static_cast<QMouseEvent*>(e)->timestamp());
+      }
       if (e->spontaneous() && watched->isWindowType() && IsMainWindow(static_cast<QWindow*>(watched))) {
          if (e->type() == QEvent::MouseButtonPress) {
             press = static_cast<QMouseEvent*>(e)->timestamp();
@@ -88,6 +91,7 @@ public:
    std::atomic<int> presses{0};
    std::atomic<int> releases{0};
    std::vector<QString> shown;   // the display's thread only
+   std::vector<unsigned long> taps; // every window's presses; the display's thread only
    std::function<void()> onShow; // once, at the next dialog shown
 };
 
@@ -439,41 +443,59 @@ TEST_F(TouchWalk, AFingerLiftedOnACautionThatTookThePointerLeavesTheNextTapActin
 // tap does nothing in them, at each screen size. The second tap comes the
 // moment the units are on the X screen, before the display has drawn them:
 // the display's thread is held from when it shows them (the hold is queued
-// from their show) until the tap has been made.
+// from their show) until the tap has been made. A round whose taps the X
+// server stamped farther apart than the double-click time (a loaded
+// machine) was no double tap: its second tap rightly acts, and the round is
+// made again.
 TEST_F(TouchWalk, ADoubleTapOnASettingsRowOpensItOnce)
 {
-   Pilot([this] {
+   const int interval = QGuiApplication::styleHints()->mouseDoubleClickInterval();
+   Pilot([this, interval] {
       for (const QSize& size : ScreenSizes) {
          SCOPED_TRACE(size.width());
          UseSize(size);
-         OpenSettings();
-         ASSERT_FALSE(testing::Test::HasFatalFailure());
-         QWidget* settings = Gui(TopModal);
-         const QPoint at = RowPoint(QStringLiteral("Units"));
-         ASSERT_GE(at.x(), 0) << "no Units row";
-         auto hold = std::make_unique<Hold>(Hold::Later);
-         Gui([this, start = hold->Starter()] {
-            log.shown.clear();
-            log.onShow = start;
-         });
-         W().x->Tap(at.x(), at.y());
-         ASSERT_TRUE(Poll([&hold] { return hold->IsHeld(); })) << "the first tap opened nothing";
-         W().x->Tap(at.x(), at.y());
-         hold.reset(); // lets the display go
-         ASSERT_TRUE(WaitFor([settings] { return TopModal() != nullptr && TopModal() != settings; }));
-         QWidget* units = Gui(TopModal);
-         EXPECT_EQ(Gui([] { return MenuDialogRow(); }), 0);
-         // The keys come after both taps: they reach the units (and only a
-         // second tap that did something in them would keep the keys away).
-         Key(XK_Down);
-         EXPECT_TRUE(WaitFor([] { return MenuDialogRow() == 1; })) << "the units have not the keys";
-         EXPECT_EQ(Gui(TopModal), units) << "the second tap opened a row of the units";
-         const std::vector<QString> shown = Gui([this] { return log.shown; });
-         EXPECT_EQ(shown.size(), 1u) << "dialogs shown: " << shown.size();
-         if (!shown.empty()) {
-            EXPECT_EQ(Gui([units] { return units->windowTitle(); }), shown[0]);
+         bool doubleTapped = false;
+         for (int round = 0; round < 8 && !doubleTapped; ++round) {
+            OpenSettings();
+            ASSERT_FALSE(testing::Test::HasFatalFailure());
+            QWidget* settings = Gui(TopModal);
+            const QPoint at = RowPoint(QStringLiteral("Units"));
+            ASSERT_GE(at.x(), 0) << "no Units row";
+            auto hold = std::make_unique<Hold>(Hold::Later);
+            Gui([this, start = hold->Starter()] {
+               log.shown.clear();
+               log.taps.clear();
+               log.onShow = start;
+            });
+            W().x->Tap(at.x(), at.y());
+            ASSERT_TRUE(Poll([&hold] { return hold->IsHeld(); })) << "the first tap opened nothing";
+            W().x->Tap(at.x(), at.y());
+            hold.reset(); // lets the display go
+            ASSERT_TRUE(WaitFor([settings] { return TopModal() != nullptr && TopModal() != settings; }));
+            ASSERT_TRUE(WaitFor([this] { return log.taps.size() >= 2; })) << "a tap never reached the display";
+            const std::vector<unsigned long> taps = Gui([this] { return log.taps; });
+            const std::uint32_t apart = core::EventMs(taps[0], taps[1]);
+            if (static_cast<int>(apart) > interval) {
+               Quiet();
+               ASSERT_FALSE(testing::Test::HasFatalFailure());
+               continue;
+            }
+            doubleTapped = true;
+            QWidget* units = Gui(TopModal);
+            EXPECT_EQ(Gui([] { return MenuDialogRow(); }), 0) << "taps " << apart << " ms apart";
+            // The keys come after both taps: they reach the units (and only a
+            // second tap that did something in them would keep the keys away).
+            Key(XK_Down);
+            EXPECT_TRUE(WaitFor([] { return MenuDialogRow() == 1; })) << "the units have not the keys";
+            EXPECT_EQ(Gui(TopModal), units) << "the second tap, " << apart << " ms later, opened a row of the units";
+            const std::vector<QString> shown = Gui([this] { return log.shown; });
+            EXPECT_EQ(shown.size(), 1u) << "dialogs shown: " << shown.size();
+            if (!shown.empty()) {
+               EXPECT_EQ(Gui([units] { return units->windowTitle(); }), shown[0]);
+            }
+            Quiet(); // also after a failure: an open dialog would hold the display
          }
-         Quiet(); // also after a failure: an open dialog would hold the display
+         EXPECT_TRUE(doubleTapped) << "no round's taps came within " << interval << " ms of each other";
       }
    });
 }
