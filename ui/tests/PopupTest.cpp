@@ -2,7 +2,9 @@
 #include "ui/tests/support/WidgetApp.h"
 #include "ui/widget/Popup.h"
 
+#include <QGuiApplication>
 #include <QTouchDevice>
+#include <qpa/qwindowsysteminterface.h>
 
 #include <array>
 #include <string>
@@ -203,6 +205,56 @@ TEST_F(PopupTest, KnobIsSwallowedAndAClosedWindowComesBack)
    Tick();
    EXPECT_TRUE(m_popup.isVisible());
    EXPECT_TRUE(m_ended.empty());
+}
+
+// Qt closes every pop-up when the application turns inactive; with no window
+// manager also when a focus change the pop-up's grab began does not complete
+// within Qt's wait on a display thread held up. The message stands through
+// it (shown anew it would restart its time and withdraw a key pressed to
+// acknowledge it); a close while the application is active (the program
+// restacking it over a new dialog) still closes it, and OK ends it.
+TEST_F(PopupTest, AMessageStandsWhileTheApplicationTurnsInactiveOnly)
+{
+   Post(1, Category::Caution, 60000);
+   Tick();
+   ASSERT_TRUE(m_popup.isVisible());
+   ASSERT_EQ(QApplication::activePopupWidget(), &m_popup);
+   if (QGuiApplication::focusWindow() == nullptr)
+      GTEST_SKIP() << "the platform gives the application no focus";
+   struct HideCount final : QObject
+   {
+      bool eventFilter(QObject*, QEvent* event) override
+      {
+         hides += event->type() == QEvent::Hide ? 1 : 0;
+         return false;
+      }
+      int hides = 0;
+   } count;
+   m_popup.installEventFilter(&count);
+   // As the window system reports it: no window of ours has the focus.
+   QWindowSystemInterface::handleWindowActivated(nullptr, Qt::ActiveWindowFocusReason);
+   QWindowSystemInterface::flushWindowSystemEvents();
+   EXPECT_NE(QGuiApplication::applicationState(), Qt::ApplicationActive);
+   EXPECT_EQ(count.hides, 0) << "the message was hidden";
+   EXPECT_TRUE(m_popup.isVisible());
+   EXPECT_EQ(m_popup.GetShown().GetId(), 1);
+   EXPECT_TRUE(m_ended.empty());
+
+   // Active again, a close from outside closes; the next call restacks it.
+   m_popup.activateWindow();
+   QWindowSystemInterface::flushWindowSystemEvents();
+   QApplication::processEvents();
+   ASSERT_EQ(QGuiApplication::applicationState(), Qt::ApplicationActive);
+   m_popup.close();
+   EXPECT_FALSE(m_popup.isVisible());
+   EXPECT_EQ(count.hides, 1);
+   Tick();
+   EXPECT_TRUE(m_popup.isVisible());
+   m_popup.removeEventFilter(&count);
+   m_popup.HandleOk();
+   ASSERT_EQ(m_ended.size(), 1u);
+   EXPECT_EQ(m_ended[0].kind, Acknowledge::Explicit);
+   EXPECT_FALSE(m_popup.isVisible());
 }
 
 TEST_F(PopupTest, FocusedPopupTakesTheKnobKeys)

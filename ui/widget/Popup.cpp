@@ -6,6 +6,9 @@
 #include "ui/widget/Services.h"
 
 #include <QApplication>
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QHideEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -83,6 +86,7 @@ void Popup::ShowIfAny()
       m_shown = m_messages.GetNext();
       m_pressed = -1;
       m_ownPress = false;
+      m_closeRefused = false;
       if (!isVisible()) {
          Show();
          return;
@@ -205,6 +209,35 @@ void Popup::keyPressEvent(QKeyEvent* event)
 void Popup::keyReleaseEvent(QKeyEvent* event)
 {
    event->ignore();
+}
+
+void Popup::closeEvent(QCloseEvent* event)
+{
+   // Qt closes every pop-up when the application turns inactive. With no
+   // window manager that also happens when a focus change (the pop-up's own
+   // keyboard grab) does not complete within Qt's wait because the display's
+   // thread was held up. A message stands until it ends: closed and shown
+   // again by the next call, it would restart its time and withdraw the key
+   // that was about to acknowledge it. Any other close (the program
+   // restacking it over a new dialog) goes as asked.
+   if (m_shown.IsEmpty() || QGuiApplication::applicationState() == Qt::ApplicationActive) {
+      QDialog::closeEvent(event);
+      return;
+   }
+   if (!std::exchange(m_closeRefused, true)) {
+      TARVO_LOG(ui, "Popup: message {} stays up as the application turns inactive",
+                static_cast<unsigned>(m_shown.GetId()));
+   }
+   event->ignore();
+}
+
+void Popup::hideEvent(QHideEvent* event)
+{
+   if (!m_shown.IsEmpty()) {
+      TARVO_LOG(ui, "Popup: message {} hidden while it stands; the next call shows it again",
+                static_cast<unsigned>(m_shown.GetId()));
+   }
+   QDialog::hideEvent(event);
 }
 
 void Popup::focusInEvent(QFocusEvent* event)

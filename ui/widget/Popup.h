@@ -67,6 +67,8 @@ protected:
    void mouseReleaseEvent(QMouseEvent* event) override;
    void keyPressEvent(QKeyEvent* event) override;
    void keyReleaseEvent(QKeyEvent* event) override;
+   void closeEvent(QCloseEvent* event) override;
+   void hideEvent(QHideEvent* event) override;
    void focusInEvent(QFocusEvent* event) override;
    void focusOutEvent(QFocusEvent* event) override;
    void paintEvent(QPaintEvent* event) override;
@@ -87,6 +89,9 @@ private:
    // A press began on it since it showed: only a release that follows one
    // acts (a finger down before it showed lifts on it for nothing).
    bool m_ownPress = false;
+   // A close on the application's deactivation was refused for the message
+   // shown (logged once: Qt asks again and again).
+   bool m_closeRefused = false;
    QPointer<QWidget> m_mainWindow;
    QPointer<QWidget> m_keyOwner; // had the keys before the message
 };
