@@ -15,12 +15,12 @@
 #include "foundation/file/MemoryFile.h"
 #include "foundation/tests/support/ScratchDir.h"
 #include "foundation/time/MonotonicClock.h"
-#include "mapdata/geo/MapBase.h"
 #include "navigation/waypoint/Airfield.h"
 #include "navigation/waypoint/HashContainer.h"
 #include "panel/MainPanel.h"
 #include "panel/PanelRole.h"
 #include "panel/chart/map/PanelItemMap.h"
+#include "panel/chart/tests/support/MapSettled.h"
 #include "panel/panels/PanelChart.h"
 #include "panel/panels/tests/support/ModelWindow.h"
 #include "panel/tests/support/WindowApp.h"
@@ -38,8 +38,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cmath>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -132,28 +130,10 @@ protected:
          ADD_FAILURE() << "the window never showed";
          return std::nullopt;
       }
-      // The map has laid out and its camera has come down from where it
-      // starts to where it is set, as near as the map eases it (half a
-      // pixel, a thousandth of the height): its conversions hold for the
-      // screen from then on. Before, the field was placed under a camera
-      // still easing and was elsewhere by the next tap.
+      // The map has laid out and its camera has come down to where it is
+      // set: its conversions hold for the screen from then on.
       panel::chart::PanelItemMap& map = *chart->GetMap();
-      const bool laidOut = QTest::qWaitFor(
-         [&map] {
-            const float aspect = static_cast<float>(map.GetWidth()) / static_cast<float>(map.GetHeight());
-            if (map.GetHeight() <= 0 || std::abs(map.GetMapAspectRatio() - aspect) >= 1e-4f) {
-               return false;
-            }
-            constexpr double EarthRadius = 6371000.0;
-            const auto& at = map.GetCurrentCamera();
-            const auto& to = map.GetTargetCamera();
-            const double moved = std::max(std::abs(::map::SignedWrap(to.longitude - at.longitude))
-                                             * std::cos(at.latitude),
-                                          std::abs(::map::SignedWrap(to.latitude - at.latitude)))
-                               * EarthRadius;
-            return moved <= map.GetPixelLength() && std::abs(to.altitude - at.altitude) <= 2e-3 * at.altitude;
-         },
-         60000);
+      const bool laidOut = QTest::qWaitFor([&map] { return charttest::MapSettled(map); }, 60000);
       if (!laidOut) {
          ADD_FAILURE() << "the map never laid out";
          return std::nullopt;

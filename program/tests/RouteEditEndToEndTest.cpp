@@ -22,6 +22,7 @@
 #include "panel/MainPanel.h"
 #include "panel/chart/map/PanelItemMap.h"
 #include "panel/chart/route/ListRoute.h"
+#include "panel/chart/tests/support/MapSettled.h"
 #include "panel/chart/route/RoutePlan.h"
 #include "panel/chart/route/ViewRoute.h"
 #include "panel/panels/PanelRouteEdit.h"
@@ -152,10 +153,10 @@ TEST(RouteEditEndToEndTest, ThreeTapsPlanARouteThatBothDisplaysFly)
       }
       return done();
    };
-   // The map has laid out and drawn: its conversions hold for the screen.
+   // The map has laid out and its camera has come to where it is set: its
+   // conversions hold for the screen.
    panel::chart::PanelItemMap& map = *editor->GetMap();
-   const float aspect = static_cast<float>(map.GetWidth()) / static_cast<float>(map.GetHeight());
-   ASSERT_TRUE(until([&] { return std::abs(map.GetMapAspectRatio() - aspect) < 1e-4f; }));
+   ASSERT_TRUE(until([&] { return charttest::MapSettled(map); }));
 
    // Three fields under three points of the map, well apart (the search
    // around a tap finds one, so it is taken at once).
