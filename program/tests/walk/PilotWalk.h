@@ -91,6 +91,7 @@ public:
       } else if (kind == XCB_BUTTON_RELEASE) {
          ++releases;
       } else if (kind == XCB_KEY_PRESS) {
+         keyPressStamp = reinterpret_cast<const xcb_key_press_event_t*>(event)->time;
          ++keyPresses;
       } else if (kind == XCB_KEY_RELEASE) {
          ++keyReleases;
@@ -111,6 +112,8 @@ public:
    // wait leaves them with the window system).
    std::atomic<int> keyPresses{0};
    std::atomic<int> keyReleases{0};
+   // The X server's stamp of the last key press read.
+   std::atomic<std::uint32_t> keyPressStamp{0};
 
 private:
    int m_inputOpcode;
@@ -348,8 +351,9 @@ protected:
                + modal->windowTitle().toStdString() + "\"" + (modal->isVisible() ? "" : " (hidden)");
          }
          if (!Popup().GetShown().IsEmpty() || Popup().isVisible()) {
-            s += ", pop-up " + (Popup().GetShown().IsEmpty() ? std::string("without a message")
-                                                              : "message " + std::to_string(Popup().GetShown().GetId()))
+            s += ", pop-up "
+               + (Popup().GetShown().IsEmpty() ? std::string("without a message")
+                                               : "message " + std::to_string(Popup().GetShown().GetId()))
                + (Popup().isVisible() ? "" : " (hidden)");
          }
          if (Menu().isVisible()) {

@@ -17,6 +17,8 @@
 #include "program/tests/walk/PilotWalk.h"
 
 #include "app/GuiWait.h"
+#include "app/input/InputStamp.h"
+#include "app/input/KeyHandler.h"
 #include "foundation/parallel/WaitSteps.h"
 #include "foundation/time/MonotonicClock.h"
 
@@ -99,19 +101,22 @@ private:
    std::string m_release;
 };
 
-// When the message pop-up last hid, on the monotonic clock (0: not since
-// Reset), and how often.
+// When the message pop-up last showed and hid, on the monotonic clock (0:
+// not since the log was made), and how often it hid.
 class HideLog final : public QObject
 {
 public:
    bool eventFilter(QObject*, QEvent* event) override
    {
-      if (event->type() == QEvent::Hide) {
+      if (event->type() == QEvent::Show) {
+         shownAt = common::GetTime();
+      } else if (event->type() == QEvent::Hide) {
          hiddenAt = common::GetTime();
          ++hides;
       }
       return false;
    }
+   std::atomic<std::uint32_t> shownAt{0};
    std::atomic<std::uint32_t> hiddenAt{0};
    std::atomic<int> hides{0};
 };
@@ -202,6 +207,14 @@ TEST_F(PressBeforeWindowWalk, OkHeldWhenAMessageShowsAcknowledgesNothingOnItsRel
       {"pressed before a wait, released in it", true, false, true, 0, Category::Warning, true},
       {"pressed in a wait, released after it, held long", true, true, false, 700, Category::Warning, true},
    }};
+   // A key the display read before the message showed is a long press once
+   // held for the long-press time with nothing over it: the key handler
+   // rightly acts on it. A round whose message showed that late (a display
+   // thread held up on a busy machine) is not the case and is made again;
+   // the margin covers the few milliseconds between the pop-up's show and
+   // the gate's note of it.
+   static constexpr std::uint32_t LateShowMs = core::KeyHandlerV3A20::LongPressMs - 20;
+   static constexpr int MaxRounds = 8;
    Pilot([] {
       unsigned short id = 400;
       for (const QSize& size : Sizes) {
@@ -209,55 +222,74 @@ TEST_F(PressBeforeWindowWalk, OkHeldWhenAMessageShowsAcknowledgesNothingOnItsRel
          std::unique_ptr<BoardKeys> keys;
          Gui([&keys] { keys = std::make_unique<BoardKeys>(W()); });
          for (const Case& c : cases) {
-            SCOPED_TRACE(std::to_string(size.width()) + "x" + std::to_string(size.height()) + ": " + c.name);
-            Quiet();
-            ++id;
-            const panel::Role role = Gui(Role);
-            const std::shared_ptr<HideLog> log = Watch();
-            const int released = W().presses->keyReleases;
-            if (!c.pressInWait) {
-               const int pressed = W().presses->keyPresses;
-               W().x->KeyDown(XK_Return);
-               ASSERT_TRUE(Poll([pressed] { return W().presses->keyPresses > pressed; })) << "no press read";
-               Gui([] {});
+            for (int round = 1;; ++round) {
+               SCOPED_TRACE(std::to_string(size.width()) + "x" + std::to_string(size.height()) + ": " + c.name
+                            + ", round " + std::to_string(round));
+               ASSERT_LE(round, MaxRounds) << "no round showed the message within the long-press time of the press";
+               Quiet();
+               ++id;
+               const panel::Role role = Gui(Role);
+               const std::shared_ptr<HideLog> log = Watch();
+               const int released = W().presses->keyReleases;
+               std::uint32_t pressStamp = 0;
+               if (!c.pressInWait) {
+                  const int pressed = W().presses->keyPresses;
+                  W().x->KeyDown(XK_Return);
+                  ASSERT_TRUE(Poll([pressed] { return W().presses->keyPresses > pressed; })) << "no press read";
+                  pressStamp = W().presses->keyPressStamp;
+                  Gui([] {});
+               }
+               std::unique_ptr<ProgramWait> wait;
+               if (c.wait) {
+                  wait = std::make_unique<ProgramWait>();
+                  ASSERT_TRUE(Poll([&wait] { return wait->waiting.load(); }));
+                  ASSERT_TRUE(wait->started) << "no shell to wait for";
+               }
+               if (c.pressInWait) {
+                  // Well before the message: the display cannot tell that it
+                  // was read, and the stamps are whole milliseconds of two
+                  // clocks matched within a few (a press and a show a
+                  // millisecond apart may come out either way).
+                  W().x->KeyDown(XK_Return);
+                  std::this_thread::sleep_for(std::chrono::milliseconds(PressLeadMs));
+               }
+               Post(id, c.category, c.alarm);
+               ASSERT_TRUE(Reach(PopupHasKeys, [id] { return StrayBesides(id); }))
+                  << "the message did not take the keys";
+               const std::uint32_t showedAfter = pressStamp == 0 ? 0 : Gui([pressStamp, &log] {
+                  return common::MsSince(core::input_stamp::WindowSystemToMonotonic(pressStamp), log->shownAt.load());
+               });
+               const bool late = showedAfter >= LateShowMs;
+               if (c.heldMs > 0) {
+                  std::this_thread::sleep_for(std::chrono::milliseconds(c.heldMs)); // the pilot's thumb
+               }
+               if (c.releaseInWait) {
+                  W().x->KeyUp(XK_Return);
+               }
+               if (wait) {
+                  EXPECT_TRUE(Gui([] { return tarvo::GuiWait::Get().IsWaiting(); })) << "the wait ended early";
+                  wait->Let();
+                  ASSERT_TRUE(Poll([&wait] { return wait->over.load(); }));
+               }
+               if (!c.releaseInWait) {
+                  W().x->KeyUp(XK_Return);
+               }
+               ASSERT_TRUE(Poll([released] { return W().presses->keyReleases > released; })) << "no release read";
+               Settled();
+               if (!late) {
+                  ExpectStanding(id, *log, role);
+               }
+               // A fresh OK acknowledges it: the keys reach the message.
+               Key(XK_Return);
+               EXPECT_TRUE(Reach(PopupGone, [id] { return StrayBesides(id); }))
+                  << "a fresh OK did not acknowledge the message";
+               if (!late) {
+                  break;
+               }
+               std::printf("%dx%d, %s: the message showed %u ms after the press; made again\n", size.width(),
+                           size.height(), c.name, static_cast<unsigned>(showedAfter));
+               Gui([role] { Window().ActivatePanel(role); });
             }
-            std::unique_ptr<ProgramWait> wait;
-            if (c.wait) {
-               wait = std::make_unique<ProgramWait>();
-               ASSERT_TRUE(Poll([&wait] { return wait->waiting.load(); }));
-               ASSERT_TRUE(wait->started) << "no shell to wait for";
-            }
-            if (c.pressInWait) {
-               // Well before the message: the display cannot tell that it
-               // was read, and the stamps are whole milliseconds of two
-               // clocks matched within a few (a press and a show a
-               // millisecond apart may come out either way).
-               W().x->KeyDown(XK_Return);
-               std::this_thread::sleep_for(std::chrono::milliseconds(PressLeadMs));
-            }
-            Post(id, c.category, c.alarm);
-            ASSERT_TRUE(Reach(PopupHasKeys, [id] { return StrayBesides(id); })) << "the message did not take the keys";
-            if (c.heldMs > 0) {
-               std::this_thread::sleep_for(std::chrono::milliseconds(c.heldMs)); // the pilot's thumb
-            }
-            if (c.releaseInWait) {
-               W().x->KeyUp(XK_Return);
-            }
-            if (wait) {
-               EXPECT_TRUE(Gui([] { return tarvo::GuiWait::Get().IsWaiting(); })) << "the wait ended early";
-               wait->Let();
-               ASSERT_TRUE(Poll([&wait] { return wait->over.load(); }));
-            }
-            if (!c.releaseInWait) {
-               W().x->KeyUp(XK_Return);
-            }
-            ASSERT_TRUE(Poll([released] { return W().presses->keyReleases > released; })) << "no release read";
-            Settled();
-            ExpectStanding(id, *log, role);
-            // A fresh OK acknowledges it: the keys reach the message.
-            Key(XK_Return);
-            EXPECT_TRUE(Reach(PopupGone, [id] { return StrayBesides(id); }))
-               << "a fresh OK did not acknowledge the message";
          }
          Gui([&keys] { keys.reset(); });
       }
