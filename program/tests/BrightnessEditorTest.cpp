@@ -8,15 +8,11 @@
 #include "can/DirectNOD.h"
 #include "devices/model/tests/support/StubSender.h"
 #include "dialogs/base/DialogSpinBox.h"
-#include "dialogs/base/MenuDialogs.h"
-#include "panel/Commons.h"
 #include "panel/MainPanel.h"
 #include "panel/panels/tests/support/ModelWindow.h"
-#include "program/InstallDialogs.h"
+#include "program/tests/support/DialogModel.h"
 #include "services/partition/Filesystem.h"
 #include "services/update/ModelData.h"
-#include "ui/dialog/DialogRegistry.h"
-#include "ui/menu/Dialogs.h"
 #include "ui/tests/support/WidgetApp.h"
 #include "ui/widget/DoubleSpinBox.h"
 
@@ -52,10 +48,7 @@ class BrightnessEditor : public uitest::UiTest
 protected:
    void SetUp() override
    {
-      panel::Commons::SetScreenSize(QSize(800, 600));
-      model = std::make_unique<tarvo::Model>(111, store);
-      model->Initialize(nullptr);
-      program::InstallDialogs(dialog::Registry::Get(), model.get());
+      model = programtest::MakeDialogModel(store);
       model->SetBrightnessControl(&brightness);
 
       window = paneltest::MakeBareWindow(*model, QSize(800, 600), unit, board, &filesystem);
@@ -65,10 +58,7 @@ protected:
    {
       window.reset();
       model->SetBrightnessControl(nullptr);
-      dialog::Registry::Get().Clear();
-      menu::Dialogs::Install(nullptr);
-      dialog::DialogSpinBoxQNH::SetParameters(nullptr);
-      dialog::SetParameterPicker(nullptr);
+      programtest::UninstallDialogs();
    }
 
    can::DirectNOD store; // the level starts at 1.0

@@ -11,14 +11,14 @@
 #include "navigation/waypoint/UserWaypoints.h"
 #include "dialogs/base/DialogSpinBox.h"
 #include "dialogs/base/MenuDialogs.h"
-#include "panel/Commons.h"
 #include "panel/MainPanel.h"
 #include "panel/MainPanelKeys.h"
 #include "panel/panels/ModelSources.h"
 #include "panel/panels/PanelEngine.h"
 #include "panel/panels/options/PanelOptions.h"
 #include "panel/panels/tests/support/FakeOptionServices.h"
-#include "program/InstallDialogs.h"
+#include "panel/panels/tests/support/ModelWindow.h"
+#include "program/tests/support/DialogModel.h"
 #include "services/partition/Filesystem.h"
 #include "services/update/ModelData.h"
 #include "ui/dialog/DialogRegistry.h"
@@ -52,10 +52,7 @@ class DialogReach : public uitest::UiTest
 protected:
    void SetUp() override
    {
-      panel::Commons::SetScreenSize(QSize(800, 600));
-      model = std::make_unique<tarvo::Model>(111, store);
-      model->Initialize(nullptr);
-      program::InstallDialogs(dialog::Registry::Get(), model.get());
+      model = programtest::MakeDialogModel(store);
       for (const dialog::Row& row : dialog::Rows())
          kinds[row.id] = dialog::Registry::Get().GetKind(row.id);
       // From here on each id records that it was reached and closes at once.
@@ -70,24 +67,13 @@ protected:
    }
    void TearDown() override
    {
-      // Nothing installed may outlive the model.
-      dialog::Registry::Get().Clear();
-      menu::Dialogs::Install(nullptr);
-      dialog::DialogSpinBoxQNH::SetParameters(nullptr);
-      dialog::SetParameterPicker(nullptr);
+      programtest::UninstallDialogs();
    }
 
    // The main window over the model, its clock stopped.
    std::unique_ptr<panel::MainPanel> MakeWindow()
    {
-      panel::MainPanel::Environment env;
-      env.model = model.get();
-      env.displayUnit = &unit;
-      env.board = &board;
-      env.filesystem = &filesystem;
-      auto window = std::make_unique<panel::MainPanel>(QSize(800, 600), std::move(env));
-      window->SetTicking(false);
-      return window;
+      return paneltest::MakeBareWindow(*model, QSize(800, 600), unit, board, &filesystem);
    }
 
    can::DirectNOD store;
