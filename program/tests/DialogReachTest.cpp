@@ -8,9 +8,9 @@
 #include "app/TarvoUnitCAN.h"
 #include "app/TarvoUnitInfoContainer.h"
 #include "can/DirectNOD.h"
-#include "navigation/waypoint/UserWaypoints.h"
 #include "dialogs/base/DialogSpinBox.h"
 #include "dialogs/base/MenuDialogs.h"
+#include "navigation/waypoint/UserWaypoints.h"
 #include "panel/MainPanel.h"
 #include "panel/MainPanelKeys.h"
 #include "panel/panels/ModelSources.h"
@@ -65,10 +65,7 @@ protected:
          });
       }
    }
-   void TearDown() override
-   {
-      programtest::UninstallDialogs();
-   }
+   void TearDown() override { programtest::UninstallDialogs(); }
 
    // The main window over the model, its clock stopped.
    std::unique_ptr<panel::MainPanel> MakeWindow()
@@ -166,8 +163,7 @@ TEST_F(DialogReach, EveryIconKeyAndButtonReachesItsOwnDialog)
       {"CAN Devices icon", [&] { options.HandleCANDevices(); }, Id::UnitsSpecial},
       {"logbook key", [&] { overWindow([&] { keys.ShowLogbook(); }); }, Id::Logbook},
       {"select waypoint key", [&] { keys.SelectWaypoint(); }, Id::Waypoint},
-      {"nearest airfield key without one", [&] { overWindow([&] { keys.SelectNearestAirfield(-1); }); },
-       Id::Waypoint},
+      {"nearest airfield key without one", [&] { overWindow([&] { keys.SelectNearestAirfield(-1); }); }, Id::Waypoint},
       {"user waypoint key",
        [&] {
           model->AddUserWaypoint(vazu::waypoint::User({}, "MINE", "", vazu::waypoint::UserType::Imported));
