@@ -41,6 +41,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -170,13 +171,16 @@ protected:
       Gui([] {});
    }
 
-   // The message still stands as it was posted, nothing under it acted.
-   static void ExpectStanding(unsigned short id, const HideLog& log, panel::Role role)
+   // The message still stands as it was posted, nothing under it acted (the
+   // page is the one given, when one is).
+   static void ExpectStanding(unsigned short id, const HideLog& log, std::optional<panel::Role> role)
    {
       EXPECT_TRUE(Gui([id] { return PopupUp() && Popup().GetShown().GetId() == id; }))
          << "the message was acknowledged";
       EXPECT_EQ(log.hides.load(), 0) << "the message was hidden";
-      EXPECT_EQ(Gui(Role), role) << "a long press acted on the main window";
+      if (role) {
+         EXPECT_EQ(Gui(Role), *role) << "a long press acted on the main window";
+      }
       EXPECT_FALSE(Gui([] { return Menu().isVisible(); })) << "the key acted under the message";
       EXPECT_EQ(Gui(TopModal), nullptr) << "a dialog opened under the message";
    }
@@ -186,7 +190,7 @@ protected:
 // the unit's key handler: the key was made before the message, so its
 // release acknowledges nothing (a warning with snooze options stays, no
 // snooze), and a key held past the long-press time is no long press (the
-// options page would open). With a wait: the message is raised while a step
+// options page would open) when the message showed within that time. With a wait: the message is raised while a step
 // waits for an outside program, the key pressed before the wait or during
 // it, released during it or after it.
 TEST_F(PressBeforeWindowWalk, OkHeldWhenAMessageShowsAcknowledgesNothingOnItsRelease)
@@ -209,12 +213,12 @@ TEST_F(PressBeforeWindowWalk, OkHeldWhenAMessageShowsAcknowledgesNothingOnItsRel
    }};
    // A key the display read before the message showed is a long press once
    // held for the long-press time with nothing over it: the key handler
-   // rightly acts on it. A round whose message showed that late (a display
-   // thread held up on a busy machine) is not the case and is made again;
-   // the margin covers the few milliseconds between the pop-up's show and
-   // the gate's note of it.
+   // rightly acts on it. Where the message showed that late after the
+   // press (the display's thread held up on a busy machine), by the
+   // program's own stamps, the long press is no fault and only that check
+   // is left out; the margin covers the few milliseconds between the
+   // pop-up's show and the gate's note of it.
    static constexpr std::uint32_t LateShowMs = core::KeyHandlerV3A20::LongPressMs - 20;
-   static constexpr int MaxRounds = 8;
    Pilot([] {
       unsigned short id = 400;
       for (const QSize& size : Sizes) {
@@ -222,74 +226,72 @@ TEST_F(PressBeforeWindowWalk, OkHeldWhenAMessageShowsAcknowledgesNothingOnItsRel
          std::unique_ptr<BoardKeys> keys;
          Gui([&keys] { keys = std::make_unique<BoardKeys>(W()); });
          for (const Case& c : cases) {
-            for (int round = 1;; ++round) {
-               SCOPED_TRACE(std::to_string(size.width()) + "x" + std::to_string(size.height()) + ": " + c.name
-                            + ", round " + std::to_string(round));
-               ASSERT_LE(round, MaxRounds) << "no round showed the message within the long-press time of the press";
-               Quiet();
-               ++id;
-               const panel::Role role = Gui(Role);
-               const std::shared_ptr<HideLog> log = Watch();
-               const int released = W().presses->keyReleases;
-               std::uint32_t pressStamp = 0;
-               if (!c.pressInWait) {
-                  const int pressed = W().presses->keyPresses;
-                  W().x->KeyDown(XK_Return);
-                  ASSERT_TRUE(Poll([pressed] { return W().presses->keyPresses > pressed; })) << "no press read";
-                  pressStamp = W().presses->keyPressStamp;
-                  Gui([] {});
-               }
-               std::unique_ptr<ProgramWait> wait;
-               if (c.wait) {
-                  wait = std::make_unique<ProgramWait>();
-                  ASSERT_TRUE(Poll([&wait] { return wait->waiting.load(); }));
-                  ASSERT_TRUE(wait->started) << "no shell to wait for";
-               }
-               if (c.pressInWait) {
-                  // Well before the message: the display cannot tell that it
-                  // was read, and the stamps are whole milliseconds of two
-                  // clocks matched within a few (a press and a show a
-                  // millisecond apart may come out either way).
-                  W().x->KeyDown(XK_Return);
-                  std::this_thread::sleep_for(std::chrono::milliseconds(PressLeadMs));
-               }
-               Post(id, c.category, c.alarm);
-               ASSERT_TRUE(Reach(PopupHasKeys, [id] { return StrayBesides(id); }))
-                  << "the message did not take the keys";
-               const std::uint32_t showedAfter = pressStamp == 0 ? 0 : Gui([pressStamp, &log] {
-                  return common::MsSince(core::input_stamp::WindowSystemToMonotonic(pressStamp), log->shownAt.load());
-               });
-               const bool late = showedAfter >= LateShowMs;
-               if (c.heldMs > 0) {
-                  std::this_thread::sleep_for(std::chrono::milliseconds(c.heldMs)); // the pilot's thumb
-               }
-               if (c.releaseInWait) {
-                  W().x->KeyUp(XK_Return);
-               }
-               if (wait) {
-                  EXPECT_TRUE(Gui([] { return tarvo::GuiWait::Get().IsWaiting(); })) << "the wait ended early";
-                  wait->Let();
-                  ASSERT_TRUE(Poll([&wait] { return wait->over.load(); }));
-               }
-               if (!c.releaseInWait) {
-                  W().x->KeyUp(XK_Return);
-               }
-               ASSERT_TRUE(Poll([released] { return W().presses->keyReleases > released; })) << "no release read";
-               Settled();
-               if (!late) {
-                  ExpectStanding(id, *log, role);
-               }
-               // A fresh OK acknowledges it: the keys reach the message.
-               Key(XK_Return);
-               EXPECT_TRUE(Reach(PopupGone, [id] { return StrayBesides(id); }))
-                  << "a fresh OK did not acknowledge the message";
-               if (!late) {
-                  break;
-               }
-               std::printf("%dx%d, %s: the message showed %u ms after the press; made again\n", size.width(),
-                           size.height(), c.name, static_cast<unsigned>(showedAfter));
-               Gui([role] { Window().ActivatePanel(role); });
+            SCOPED_TRACE(std::to_string(size.width()) + "x" + std::to_string(size.height()) + ": " + c.name);
+            Quiet();
+            ++id;
+            const panel::Role role = Gui(Role);
+            const std::shared_ptr<HideLog> log = Watch();
+            const int released = W().presses->keyReleases;
+            std::uint32_t pressStamp = 0;
+            if (!c.pressInWait) {
+               const int pressed = W().presses->keyPresses;
+               W().x->KeyDown(XK_Return);
+               ASSERT_TRUE(Poll([pressed] { return W().presses->keyPresses > pressed; })) << "no press read";
+               pressStamp = W().presses->keyPressStamp;
+               Gui([] {});
             }
+            std::unique_ptr<ProgramWait> wait;
+            if (c.wait) {
+               wait = std::make_unique<ProgramWait>();
+               ASSERT_TRUE(Poll([&wait] { return wait->waiting.load(); }));
+               ASSERT_TRUE(wait->started) << "no shell to wait for";
+            }
+            if (c.pressInWait) {
+               // Well before the message: the display cannot tell that it
+               // was read, and the stamps are whole milliseconds of two
+               // clocks matched within a few (a press and a show a
+               // millisecond apart may come out either way).
+               W().x->KeyDown(XK_Return);
+               std::this_thread::sleep_for(std::chrono::milliseconds(PressLeadMs));
+            }
+            Post(id, c.category, c.alarm);
+            ASSERT_TRUE(Reach(PopupHasKeys, [id] { return StrayBesides(id); })) << "the message did not take the keys";
+            const std::uint32_t showedAfter = pressStamp == 0 ? 0 : Gui([pressStamp, &log] {
+               return common::MsSince(core::input_stamp::WindowSystemToMonotonic(pressStamp), log->shownAt.load());
+            });
+            const bool late = showedAfter >= LateShowMs;
+            if (c.heldMs > 0) {
+               std::this_thread::sleep_for(std::chrono::milliseconds(c.heldMs)); // the pilot's thumb
+            }
+            if (c.releaseInWait) {
+               W().x->KeyUp(XK_Return);
+            }
+            if (wait) {
+               EXPECT_TRUE(Gui([] { return tarvo::GuiWait::Get().IsWaiting(); })) << "the wait ended early";
+               wait->Let();
+               ASSERT_TRUE(Poll([&wait] { return wait->over.load(); }));
+            }
+            if (!c.releaseInWait) {
+               W().x->KeyUp(XK_Return);
+            }
+            ASSERT_TRUE(Poll([released] { return W().presses->keyReleases > released; })) << "no release read";
+            Settled();
+            if (late) {
+               std::printf("%dx%d, %s: the message showed %u ms after the press; a long press before it is no "
+                           "fault\n",
+                           size.width(), size.height(), c.name, static_cast<unsigned>(showedAfter));
+            }
+            ExpectStanding(id, *log, late ? std::nullopt : std::optional<panel::Role>(role));
+            // A fresh OK acknowledges it: the keys reach the message.
+            Key(XK_Return);
+            EXPECT_TRUE(Reach(PopupGone, [id] { return StrayBesides(id); }))
+               << "a fresh OK did not acknowledge the message";
+            // Back to the page a long press left, for the next case.
+            Gui([role] {
+               if (Role() != role) {
+                  Window().ActivatePanel(role);
+               }
+            });
          }
          Gui([&keys] { keys.reset(); });
       }
