@@ -173,17 +173,23 @@ void WindowGate::Shows(QWindow* window, std::uint32_t at, const QRect& area, boo
 {
    m_shown.push_back({window, at, area, opened});
    if (TakesKeys(window)) {
-      Withdraw(at);
+      Withdraw(window, at, area, opened);
    }
 }
 
-void WindowGate::Withdraw(std::uint32_t at)
+void WindowGate::Withdraw(const QWindow* window, std::uint32_t at, const QRect& area, bool opened)
 {
-   std::erase_if(m_keysDown, [this, at](const Down& down) {
+   std::erase_if(m_keysDown, [&](const Down& down) {
       if (!MadeBefore(down.madeAt, at)) {
          return false;
       }
-      TARVO_LOG(app, "Key {:x} down when a window showed is withdrawn", down.key);
+      // Which window and what of it, so that a key lost on a busy display
+      // can be traced to what showed.
+      TARVO_LOG(app, "Key {:x} down when a window showed is withdrawn ({} \"{}\" {}{})", down.key,
+                window != nullptr ? window->objectName().toStdString() : std::string(),
+                window != nullptr ? window->title().toStdString() : std::string(), opened ? "opened" : "changed",
+                area.isEmpty() ? std::string()
+                               : fmt::format(" at {},{} {}x{}", area.x(), area.y(), area.width(), area.height()));
       if (std::find(m_droppedKeys.begin(), m_droppedKeys.end(), down.key) == m_droppedKeys.end()) {
          m_droppedKeys.push_back(down.key);
       }

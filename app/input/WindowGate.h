@@ -78,8 +78,9 @@ private:
       std::uint32_t madeAt = 0;
    };
 
-   // Keys down made before now, the window that showed at `at`: withdrawn.
-   void Withdraw(std::uint32_t at);
+   // Keys down made before the window (or its area) showed at `at`:
+   // withdrawn.
+   void Withdraw(const QWindow* window, std::uint32_t at, const QRect& area, bool opened);
    // The window counts as shown at `at`.
    void Shows(QWindow* window, std::uint32_t at, const QRect& area = QRect(), bool opened = false);
    // The area of the window (empty: all of it) changed at `at`.

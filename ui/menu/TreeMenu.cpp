@@ -18,7 +18,12 @@
 namespace menu {
 
 namespace {
-constexpr int EditCancelMs = 5000;
+int editCancelMs = TreeMenu::DefaultEditCancelMs;
+}
+
+void TreeMenu::SetEditCancelMs(int ms) noexcept
+{
+   editCancelMs = ms;
 }
 
 void TreeItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
@@ -289,7 +294,7 @@ void TreeMenu::OnEditStart(QTreeWidgetItem* item, int)
       Q_EMIT TarvoCancel();
    MenuItemBase* row = MenuItemBase::FromItem(item);
    if (auto* edit = dynamic_cast<AbstractMenuItemEdit*>(row)) {
-      edit->Edit(EditCancelMs);
+      edit->Edit(editCancelMs);
       return;
    }
    if ((item->flags() & Qt::ItemIsEditable) != 0) {

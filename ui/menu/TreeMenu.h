@@ -51,6 +51,12 @@ class TreeMenu : public QTreeWidget, public core::AbstractInput
    Q_OBJECT
 
 public:
+   // How long an editor opened from a row waits for input before it closes
+   // itself. Every menu's editors share it; a harness whose own checks of
+   // the screen outlast it on a busy machine sets more.
+   static constexpr int DefaultEditCancelMs = 5000;
+   static void SetEditCancelMs(int ms) noexcept;
+
    // Takes the painter over; a default painter when null.
    explicit TreeMenu(AbstractMenuItemPaint* painter = nullptr, QWidget* parent = nullptr);
    ~TreeMenu() override;

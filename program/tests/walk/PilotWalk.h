@@ -35,6 +35,7 @@
 
 #include <QAbstractNativeEventFilter>
 #include <QApplication>
+#include <QPointer>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidgetItemIterator>
@@ -65,6 +66,8 @@ using vazu::message::Message;
 
 inline constexpr std::array<Dismiss, 2> AlarmOptions{{{"Dismiss 5 min", 300000}, {"Dismiss today", 86400000}}};
 inline constexpr int WaitMs = 20000;
+// An editor's idle time in the walk: longer than any wait of the walk.
+inline constexpr int EditCancelMs = 6 * WaitMs;
 // The X input extension's button press and release.
 inline constexpr int InputButtonPress = 4;
 inline constexpr int InputButtonRelease = 5;
@@ -161,6 +164,10 @@ struct Walk
       model->Initialize(nullptr);
       program::InstallDialogs(dialog::Registry::Get(), model.get(),
                               {111, "(normal) - ok", [] { return std::string("September 24"); }});
+      // An editor closes itself after 5 s without input; the walk's own
+      // checks of the screen between two inputs may take longer on a busy
+      // machine, where the pilot would not.
+      menu::TreeMenu::SetEditCancelMs(EditCancelMs);
       MakeWindow(QSize(1024, 600));
       presses = std::make_unique<PressCounter>(x->InputOpcode());
       qApp->installNativeEventFilter(presses.get());
@@ -206,6 +213,7 @@ struct Walk
       dialog::Registry::Get().Clear();
       menu::Dialogs::Install(nullptr);
       dialog::DialogSpinBoxQNH::SetParameters(nullptr);
+      menu::TreeMenu::SetEditCancelMs(menu::TreeMenu::DefaultEditCancelMs);
    }
 
    walktest::Xvfb xvfb;
@@ -402,14 +410,19 @@ protected:
       return {};
    }
 
-   // The window's X id as the server knows it.
-   static unsigned long Id(QWidget* w)
+   // The window's X id as the server knows it; 0 once it is gone (a dialog
+   // that closed meanwhile).
+   static unsigned long Id(const QPointer<QWidget>& w)
    {
       return Gui([w] { return w != nullptr ? static_cast<unsigned long>(w->winId()) : 0ul; });
    }
-   static bool HasXFocus(QWidget* w) { return w != nullptr && XFocus() == Id(w); }
+   static bool HasXFocus(const QPointer<QWidget>& w)
+   {
+      const unsigned long id = Id(w);
+      return id != 0 && XFocus() == id;
+   }
    // Whether the server stacks upper above lower, both mapped.
-   static bool StackedAbove(QWidget* upper, QWidget* lower)
+   static bool StackedAbove(const QPointer<QWidget>& upper, const QPointer<QWidget>& lower)
    {
       const std::vector<unsigned long> stack = s_walk->x->MappedStack();
       const auto u = std::find(stack.begin(), stack.end(), Id(upper));
@@ -513,11 +526,11 @@ protected:
 
    // Waits for the X server to give a window the focus, or to stack one
    // window above another.
-   static bool WaitXFocus(QWidget* w)
+   static bool WaitXFocus(const QPointer<QWidget>& w)
    {
       return Poll([w] { return HasXFocus(w); });
    }
-   static bool WaitStackedAbove(QWidget* upper, QWidget* lower)
+   static bool WaitStackedAbove(const QPointer<QWidget>& upper, const QPointer<QWidget>& lower)
    {
       return Poll([upper, lower] { return StackedAbove(upper, lower); });
    }

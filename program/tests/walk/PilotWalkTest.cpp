@@ -86,7 +86,8 @@ TEST_F(PilotWalk, ACautionDuringAnEditKeepsTheEdit)
       EXPECT_TRUE(WaitXFocus(editor)) << "the editor has not the keys back";
       TurnEditorUp();
       Key(XK_Escape);
-      EXPECT_TRUE(WaitFor([] { return QApplication::activeModalWidget() == nullptr; }));
+      EXPECT_TRUE(WaitFor([] { return QApplication::activeModalWidget() == nullptr; }))
+         << "Escape did not close the editor: " << Shows();
       EXPECT_FALSE(Gui([] { return Menu().isVisible(); })) << "one Escape, one step back";
    });
 }

@@ -14,11 +14,13 @@
 #include "ui/widget/ScreenScale.h"
 
 #include <QApplication>
+#include <QPointer>
 
 #include <X11/keysym.h>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
 
 namespace {
@@ -104,18 +106,35 @@ protected:
       });
    }
    // The pop-up is up over the window, on top as the server stacks them.
-   static QRect PopupOver(QWidget* window)
+   static QRect PopupOver(const QPointer<QWidget>& window)
    {
       EXPECT_TRUE(WaitFor(PopupUp));
       EXPECT_TRUE(WaitStackedAbove(&Popup(), window)) << "the message is under the window";
       return Rect(&Popup());
    }
-   // Until the pop-up has drawn itself again a few times (its pie runs
-   // down): a window that goes black under it has done so by then.
+   // Until the pop-up has drawn itself again as often as the model's 50 ms
+   // call asks it in that time (its pie runs down): a window that goes
+   // black under it has done so by then. Counted, not read off its timer: a
+   // warning's timer starts again each display time, which a slow look at it
+   // on a busy machine can miss.
    static void WhileItStands(int ms)
    {
-      const int start = Gui([] { return Popup().GetTimer().remainingTime(); });
-      EXPECT_TRUE(WaitFor([start, ms] { return Popup().GetTimer().remainingTime() < start - ms; }));
+      struct Paints final : QObject
+      {
+         bool eventFilter(QObject*, QEvent* event) override
+         {
+            count += event->type() == QEvent::Paint ? 1 : 0;
+            return false;
+         }
+         std::atomic<int> count{0};
+      };
+      auto* paints = Gui([] {
+         auto* p = new Paints;
+         Popup().installEventFilter(p);
+         return p;
+      });
+      EXPECT_TRUE(WaitFor([paints, ms] { return paints->count >= ms / 50; })) << Shows();
+      Gui([paints] { delete paints; });
    }
 
    // Acknowledges whatever the display itself has to say (a turned baro
@@ -191,12 +210,17 @@ TEST_F(PopupWalk, AnEditorStaysDrawnUnderAWarningAndACaution)
       TurnEditorUp();
       ASSERT_FALSE(testing::Test::HasFatalFailure());
       AcknowledgeTheRest();
-      QWidget* editor = Gui(Editor);
+      // Held as the display holds it: the editor may close on its own.
+      const QPointer<QWidget> editor = Gui([] { return QPointer<QWidget>(Editor()); });
+      ASSERT_FALSE(editor.isNull()) << "no editor: " << Shows();
       const double turned = Gui(EditorValue);
       // The pop-up grows with the screen as the editor does: what is watched
       // is the editor and the window around it, a pop-up's size each way, so
       // some of it always stands out of the pop-up.
       const QRect around = Gui([editor] {
+         if (editor.isNull()) {
+            return QRect();
+         }
          const QSize grow = widget::ScreenScale::Pixel(QSize(400, 180));
          const QRect e(editor->mapToGlobal(QPoint(0, 0)), editor->size());
          const QRect w(Window().mapToGlobal(QPoint(0, 0)), Window().size());
@@ -215,9 +239,10 @@ TEST_F(PopupWalk, AnEditorStaysDrawnUnderAWarningAndACaution)
          }
          ASSERT_TRUE(WaitFor([] { return Popup().GetShown().GetId() != 303; }))
             << "still shown: category " << static_cast<int>(Gui([] { return Popup().GetShown().GetCategory(); }))
-            << ", timer " << Gui([] { return Popup().GetTimer().isActive() ? Popup().GetTimer().remainingTime() : -1; });
+            << ", timer "
+            << Gui([] { return Popup().GetTimer().isActive() ? Popup().GetTimer().remainingTime() : -1; });
          AcknowledgeTheRest();
-         ASSERT_TRUE(WaitXFocus(editor)) << "the editor did not get the keys back";
+         ASSERT_TRUE(WaitXFocus(editor)) << "the editor did not get the keys back: " << Shows();
          EXPECT_EQ(Gui(EditorValue), turned);
          EXPECT_TRUE(DrawnAgain(before, around)) << "the editor is not drawn whole after the message";
       }
