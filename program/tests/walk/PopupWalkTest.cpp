@@ -20,7 +20,6 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <memory>
 
 namespace {
@@ -112,29 +111,18 @@ protected:
       EXPECT_TRUE(WaitStackedAbove(&Popup(), window)) << "the message is under the window";
       return Rect(&Popup());
    }
-   // Until the pop-up has drawn itself again as often as the model's 50 ms
-   // call asks it in that time (its pie runs down): a window that goes
-   // black under it has done so by then. Counted, not read off its timer: a
-   // warning's timer starts again each display time, which a slow look at it
-   // on a busy machine can miss.
+   // Until the pop-up has stood for ms of its display time (its pie runs
+   // down): a window that goes black under it has done so by then. A
+   // warning's timer starts anew each display time, and a look at it on a
+   // busy machine may come only after that: a timer that started anew (or
+   // ran out) has run longer.
    static void WhileItStands(int ms)
    {
-      struct Paints final : QObject
-      {
-         bool eventFilter(QObject*, QEvent* event) override
-         {
-            count += event->type() == QEvent::Paint ? 1 : 0;
-            return false;
-         }
-         std::atomic<int> count{0};
-      };
-      auto* paints = Gui([] {
-         auto* p = new Paints;
-         Popup().installEventFilter(p);
-         return p;
-      });
-      EXPECT_TRUE(WaitFor([paints, ms] { return paints->count >= ms / 50; })) << Shows();
-      Gui([paints] { delete paints; });
+      const int start = Gui([] { return Popup().GetTimer().remainingTime(); });
+      EXPECT_TRUE(WaitFor([start, ms] {
+         const int left = Popup().GetTimer().remainingTime();
+         return left < start - ms || left > start;
+      })) << Shows();
    }
 
    // Acknowledges whatever the display itself has to say (a turned baro
