@@ -116,6 +116,10 @@ void WindowGate::Note(QObject* watched, const QEvent& event)
       return;
    }
    if (TakesKeys(window) && window->type() != Qt::ToolTip) {
+      if (!m_keysDown.empty()) {
+         TARVO_LOG(app, "{} \"{}\" hid with keys down", window->objectName().toStdString(),
+                   window->title().toStdString());
+      }
       // What it covered of each window under it is new there; the rest of
       // that window stays what the pilot saw.
       const QRect covered = window->geometry();

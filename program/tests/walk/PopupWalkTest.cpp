@@ -114,14 +114,14 @@ protected:
    // Until the pop-up has stood for ms of its display time (its pie runs
    // down): a window that goes black under it has done so by then. A
    // warning's timer starts anew each display time, and a look at it on a
-   // busy machine may come only after that: a timer that started anew (or
-   // ran out) has run longer.
+   // busy machine may come only after that: a timer that started anew, or
+   // one that ran out (a caution gone), has run longer.
    static void WhileItStands(int ms)
    {
       const int start = Gui([] { return Popup().GetTimer().remainingTime(); });
       EXPECT_TRUE(WaitFor([start, ms] {
          const int left = Popup().GetTimer().remainingTime();
-         return left < start - ms || left > start;
+         return left < 0 || left < start - ms || left > start;
       })) << Shows();
    }
 
