@@ -611,6 +611,9 @@ protected:
    static void UseSize(QSize size)
    {
       if (Gui([] { return Window().size(); }) != size) {
+         // A dialog left open by a case that failed runs in a loop of its
+         // own under the window: it goes first, not with the window.
+         Quiet();
          Gui([size] {
             W().MakeWindow(size);
             Window().show();

@@ -172,8 +172,10 @@ protected:
    }
 
    // The message still stands as it was posted, nothing under it acted (the
-   // page is the one given, when one is).
-   static void ExpectStanding(unsigned short id, const HideLog& log, std::optional<panel::Role> role)
+   // page is the one given, when one is; no dialog opened, unless a long
+   // press made before the message may have opened one).
+   static void ExpectStanding(unsigned short id, const HideLog& log, std::optional<panel::Role> role,
+                              bool noDialog = true)
    {
       EXPECT_TRUE(Gui([id] { return PopupUp() && Popup().GetShown().GetId() == id; }))
          << "the message was acknowledged";
@@ -182,7 +184,9 @@ protected:
          EXPECT_EQ(Gui(Role), *role) << "a long press acted on the main window";
       }
       EXPECT_FALSE(Gui([] { return Menu().isVisible(); })) << "the key acted under the message";
-      EXPECT_EQ(Gui(TopModal), nullptr) << "a dialog opened under the message";
+      if (noDialog) {
+         EXPECT_EQ(Gui(TopModal), nullptr) << "a dialog opened under the message";
+      }
    }
 };
 
@@ -330,6 +334,13 @@ TEST_F(PressBeforeWindowWalk, AFingerDownBeforeACautionShowedAndLiftedOnItAcknow
             }
             Post(id, Category::Caution);
             ASSERT_TRUE(WaitFor([] { return PopupUp() && Popup().windowHandle()->isExposed(); }));
+            // At most this long after the press the caution showed. A finger
+            // held on the main window that long with nothing over it is its
+            // long press, which rightly acts (a busy machine): then only
+            // what the long press may open is not judged.
+            const auto showedAfter = std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now() - pressedAt);
+            const bool late = showedAfter.count() >= panel::MainPanel::LongPressMs - 20;
             ASSERT_TRUE(Gui([at] { return Popup().geometry().contains(at); })) << "the caution is not under the finger";
             W().x->Release();
             if (wait) {
@@ -338,7 +349,12 @@ TEST_F(PressBeforeWindowWalk, AFingerDownBeforeACautionShowedAndLiftedOnItAcknow
             }
             ASSERT_TRUE(Poll([released] { return W().presses->releases > released; })) << "no release read";
             Settled();
-            ExpectStanding(id, *log, role);
+            if (late) {
+               std::printf("%dx%d: the caution showed up to %lld ms after the press; a long press before it is no "
+                           "fault\n",
+                           size.width(), size.height(), static_cast<long long>(showedAfter.count()));
+            }
+            ExpectStanding(id, *log, late ? std::nullopt : std::optional<panel::Role>(role), !late);
             // A fresh tap on it acknowledges it (the pilot's next tap, not
             // the second of a double tap with the press).
             std::this_thread::sleep_until(pressedAt + std::chrono::milliseconds(DoubleClickMs() + 100));
