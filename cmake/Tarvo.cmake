@@ -286,6 +286,18 @@ function(tarvo_automoc target)
   endforeach()
 endfunction()
 
+# Links <exe> to the test programs' main (foundation/tests/main): GoogleTest's
+# own, with a sanitizer's reports kept on the standard error the program
+# started with while a test captures it.
+function(tarvo_link_test_main exe)
+  if(NOT TARGET tarvo_test_main)
+    add_library(tarvo_test_main STATIC ${PROJECT_SOURCE_DIR}/foundation/tests/main/TestMain.cpp)
+    target_link_libraries(tarvo_test_main PUBLIC GTest::gtest)
+    tarvo_warnings(tarvo_test_main)
+  endif()
+  target_link_libraries(${exe} PRIVATE tarvo_test_main)
+endfunction()
+
 function(tarvo_tests lib)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   if(NOT TARGET ${lib} OR NOT BUILD_TESTING)
@@ -300,7 +312,8 @@ function(tarvo_tests lib)
   # more than compiling the tests.
   set(exe ${lib}_tests)
   add_executable(${exe} ${tests} ${support})
-  target_link_libraries(${exe} PRIVATE ${lib} ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_link_libraries(${exe} PRIVATE ${lib} ${ARG_DEPS} GTest::gtest GTest::gmock)
+  tarvo_link_test_main(${exe})
   target_compile_definitions(${exe} PRIVATE
     TARVO_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     TARVO_BINARY_DIR="${PROJECT_BINARY_DIR}")

@@ -34,7 +34,8 @@ function(tarvo_tsan_test target)
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
   # What the library links, read once the layer table has linked it.
   target_link_libraries(${target} PRIVATE "$<TARGET_PROPERTY:${ARG_LIBRARY},LINK_LIBRARIES>" ${ARG_DEPS}
-                        GTest::gtest GTest::gtest_main)
+                        GTest::gtest)
+  tarvo_link_test_main(${target})
   # Line tables where the build has no debug information (Release): a
   # report names the lines.
   target_compile_options(${target} PRIVATE -fsanitize=thread -fno-omit-frame-pointer

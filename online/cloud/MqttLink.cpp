@@ -80,7 +80,9 @@ struct MqttLink::Session
    std::string refusal;
    std::string reason;
 
-   std::mutex postMutex;     // guards link: a leaf, held only to post
+   // Guards link: a leaf, held only to post and, on the link's thread, for
+   // a moment before a posted call runs. Shared with the posted calls.
+   std::shared_ptr<std::mutex> postMutex = std::make_shared<std::mutex>();
    MqttLink* link = nullptr; // null once the link is gone
 
    ~Session()
@@ -92,13 +94,24 @@ struct MqttLink::Session
 
    // Queues the call to the link's thread, unless the link is gone (its
    // destruction drops what was queued before).
+   // Qt's queue hands the call over safely, but by a lock of its own that
+   // ThreadSanitizer does not see; when the link's thread was busy rather
+   // than waiting (a test that spins the event loop, a loaded machine) it
+   // took what the connection's thread wrote before posting (a message's
+   // text, a warning) for a race. The call takes the lock the post was made
+   // under, which orders the two where the checker sees it.
    template <class Call>
    void Post(Call call)
    {
-      std::lock_guard lock(postMutex);
+      std::lock_guard lock(*postMutex);
       if (link != nullptr) {
          QMetaObject::invokeMethod(
-            link, [link = link, call = std::move(call)] { call(*link); }, Qt::QueuedConnection);
+            link,
+            [link = link, handOff = postMutex, call = std::move(call)] {
+               { std::lock_guard taken(*handOff); }
+               call(*link);
+            },
+            Qt::QueuedConnection);
       }
    }
 
@@ -153,7 +166,7 @@ MqttLink::~MqttLink()
    if (m_session) {
       m_session->stop = true;
       {
-         std::lock_guard lock(m_session->postMutex);
+         std::lock_guard lock(*m_session->postMutex);
          m_session->link = nullptr;
       }
       if (m_thread.joinable()) {

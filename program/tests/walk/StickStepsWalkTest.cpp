@@ -21,9 +21,11 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -148,15 +150,34 @@ TEST_F(StickStepsWalk, FramesAndTheSignOfLifeGoOnWhileTheBackupArchives)
       Key(XK_Return);
       ASSERT_TRUE(Poll([this] { return GzipRuns() >= 1; }, BackupLimitMs)) << "the archiver never started";
       // The display's thread is inside the backup now: only what its wait
-      // runs reaches it.
+      // runs reaches it. Judged by the display's own ticks, not by the
+      // clock: its second is twenty ticks, and where a frame under the
+      // sanitizers on a loaded machine takes most of a second, so do the
+      // ticks between frames. Forty ticks hold two seconds' signs of life;
+      // a wait that stops the ticks fails.
       const int framesBefore = frames;
       const int signsBefore = signs;
-      EXPECT_TRUE(Poll([&] {
+      const auto ticksNow = [&sender] { return Gui([&sender] { return sender->GetTickCount(); }); };
+      const std::uint32_t ticksBefore = ticksNow();
+      std::uint32_t ticks = ticksBefore;
+      auto lastTick = std::chrono::steady_clock::now();
+      bool stalled = false;
+      while (frames < framesBefore + 3 || signs < signsBefore + 2) {
          QMetaObject::invokeMethod(
             &Window(), [] { Window().RequestFrame(); }, Qt::QueuedConnection);
-         return frames >= framesBefore + 3 && signs >= signsBefore + 2;
-      })) << "frames " << frames - framesBefore << ", signs of life " << signs - signsBefore
-          << " while the backup archived";
+         std::this_thread::sleep_for(std::chrono::milliseconds(10));
+         if (const std::uint32_t now = ticksNow(); now != ticks) {
+            ticks = now;
+            lastTick = std::chrono::steady_clock::now();
+         }
+         stalled = std::chrono::steady_clock::now() - lastTick > std::chrono::milliseconds(WaitMs);
+         if (stalled || ticks - ticksBefore > 40) {
+            break;
+         }
+      }
+      EXPECT_TRUE(frames >= framesBefore + 3 && signs >= signsBefore + 2)
+         << "frames " << frames - framesBefore << ", signs of life " << signs - signsBefore << " in "
+         << ticks - ticksBefore << " ticks while the backup archived" << (stalled ? "; then no tick came" : "");
       ReleaseGzip();
       Acknowledge("Backup complete.", BackupLimitMs);
    });
