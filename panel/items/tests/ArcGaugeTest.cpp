@@ -57,6 +57,11 @@ protected:
       Width = 240;
       Height = 240;
    }
+
+   // A value set fresh stays fresh while the case draws: under the
+   // sanitizers on a loaded machine a few draws take longer than a value's
+   // 2.5 s, and the item then rightly crosses it.
+   common::FakeMonotonicClock frozen;
 };
 
 TEST(ArcGauge, NeedleAnglesAtTheScaleEnds)
