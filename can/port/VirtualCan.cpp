@@ -197,6 +197,7 @@ bool VirtualCan::Send(const Message& message)
       const ssize_t n = ::sendto(m_socket, &frame, sizeof frame, MSG_NOSIGNAL, reinterpret_cast<sockaddr*>(&addr),
                                  sizeof addr);
       if (n == static_cast<ssize_t>(sizeof frame)) {
+         m_delivered.fetch_add(1);
          ++it;
          continue;
       }
@@ -242,7 +243,10 @@ void VirtualCan::Loop(std::stop_token stop)
 {
    detail::RunFrameReceiveLoop(
       stop, m_waker, [this] { return m_socket.load(); }, {"Virtual CAN: ", "VirtualCan"},
-      [this](const struct can_frame& frame) { OnReceive(SocketCan::ToMessage(frame)); },
+      [this](const struct can_frame& frame) {
+         OnReceive(SocketCan::ToMessage(frame));
+         m_received.fetch_add(1);
+      },
       [this] { CountReceiveError(); }, [this] { return Reopen(); });
 }
 

@@ -41,6 +41,11 @@ public:
 
    // Frames not delivered to some receiver (skipped or timed out).
    std::uint64_t GetDroppedCount() const;
+   // Frames handed to the kernel for a peer (a frame counts once for each
+   // peer it went to), and frames this port read and handed on: over all
+   // ports of a folder the two sums differ by the frames still under way.
+   std::uint64_t GetDeliveredCount() const noexcept { return m_delivered.load(); }
+   std::uint64_t GetReceivedCount() const noexcept { return m_received.load(); }
 
 protected:
    void Loop(std::stop_token stop) override;
@@ -64,6 +69,8 @@ private:
    std::atomic<int> m_socket{-1};
    std::uint32_t m_openTries = 1;
    detail::PortWaker m_waker;
+   std::atomic<std::uint64_t> m_delivered{0};
+   std::atomic<std::uint64_t> m_received{0};
 
    mutable std::mutex m_sendMutex; // guards everything below
    std::vector<Peer> m_peers;

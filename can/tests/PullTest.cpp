@@ -338,12 +338,27 @@ TEST(PullTransfer, OverTheVirtualBusBetweenTwoPorts)
 {
    cantest::WaitClock clock;
    cantest::TestFolder folder("pull-vcan");
-   const cantest::PortFactory ports = [&folder](can::AbstractCanPort::FrameCallback callback) {
-      return std::make_unique<can::VirtualCan>(std::move(callback), folder.Path());
+   std::vector<const can::VirtualCan*> made;
+   const cantest::PortFactory ports = [&folder, &made](can::AbstractCanPort::FrameCallback callback) {
+      auto port = std::make_unique<can::VirtualCan>(std::move(callback), folder.Path());
+      made.push_back(port.get());
+      return port;
    };
    cantest::UnitSide unit(ports);
    cantest::DisplayNode display(ports);
-   clock.Follow(nullptr, {&unit.GetLoop(), &display.GetLoop()}); // no count of the frames under way here
+   // The time stands while a frame is in a socket's queue: a loaded machine
+   // may take longer to read it than the transfer's time-outs.
+   clock.Follow(
+      [&made] {
+         std::uint64_t received = 0;
+         std::uint64_t delivered = 0;
+         for (const can::VirtualCan* port : made) {
+            received += port->GetReceivedCount();
+            delivered += port->GetDeliveredCount();
+         }
+         return received == delivered;
+      },
+      {&unit.GetLoop(), &display.GetLoop()});
    const auto data = cantest::Pattern(5000, 3);
    unit.responders.SetPullData(Dii{DId::UlvoConfig}, data);
    const auto [result, bytes] = can::service::pull::Pull(&display.pull, Unit, Dii{DId::UlvoConfig}, clock.Waiting());

@@ -359,7 +359,12 @@ class WaitClock
 public:
    void Follow(std::shared_ptr<can::LocalBus> bus, std::vector<const PassLoop*> loops)
    {
-      m_bus = std::move(bus);
+      Follow([bus = std::move(bus)] { return bus == nullptr || bus->IsIdle(); }, std::move(loops));
+   }
+   // busIdle: no frame is under way between the loops' ports.
+   void Follow(std::function<bool()> busIdle, std::vector<const PassLoop*> loops)
+   {
+      m_busIdle = std::move(busIdle);
       m_loops = std::move(loops);
       m_passes.clear();
       for (const PassLoop* loop : m_loops) {
@@ -397,7 +402,7 @@ private:
             return false;
          }
       }
-      if (m_bus && !m_bus->IsIdle()) {
+      if (m_busIdle && !m_busIdle()) {
          return false;
       }
       // Passes counted from here on follow every frame handed on so far.
@@ -408,7 +413,7 @@ private:
    }
 
    common::FakeMonotonicClock m_clock;
-   std::shared_ptr<can::LocalBus> m_bus;
+   std::function<bool()> m_busIdle;
    std::vector<const PassLoop*> m_loops;
    std::vector<std::uint64_t> m_passes;
    common::WaitFunction m_wait{[this] { Nap(); }};
