@@ -18,6 +18,8 @@
 #include "ui/menu/Dialogs.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QPointer>
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
@@ -28,6 +30,20 @@
 #include <memory>
 
 namespace {
+
+// Counts the paints of the widget it filters.
+class PaintCounter : public QObject
+{
+public:
+   int count = 0;
+
+protected:
+   bool eventFilter(QObject* watched, QEvent* event) override
+   {
+      count += event->type() == QEvent::Paint ? 1 : 0;
+      return QObject::eventFilter(watched, event);
+   }
+};
 
 TEST(StartOnGround, TheNoticeAcceptedWithReturnLeavesTheQnhEditorDrawnOverTheMap)
 {
@@ -52,9 +68,14 @@ TEST(StartOnGround, TheNoticeAcceptedWithReturnLeavesTheQnhEditorDrawnOverTheMap
    ASSERT_FALSE(model.IsFlying());
 
    // Each dialog as it comes up: the notice takes Return; the editor is
-   // read off the screen once it has been up a while, then cancelled.
+   // read off the screen once it has drawn and been up a while, then
+   // cancelled. A while by the clock, not by polls: on a loaded machine 15
+   // polls took longer than the editor's 5 s without input, and it closed
+   // itself first.
    bool noticeAccepted = false;
-   int editorPolls = 0;
+   QElapsedTimer editorUp;
+   QPointer<QWidget> editorSeen;
+   PaintCounter editorPaints;
    QImage editorShot;
    QString editorTitle;
    QTimer poll;
@@ -69,8 +90,16 @@ TEST(StartOnGround, TheNoticeAcceptedWithReturnLeavesTheQnhEditorDrawnOverTheMap
          QTest::keyClick(modal, Qt::Key_Return);
          return;
       }
-      if (noticeAccepted && editorShot.isNull() && !modal->property("startupNotice").toBool()
-          && ++editorPolls >= 15) {
+      if (!noticeAccepted || !editorShot.isNull() || modal->property("startupNotice").toBool()) {
+         return;
+      }
+      if (editorSeen != modal) {
+         editorSeen = modal;
+         editorUp.start();
+         modal->installEventFilter(&editorPaints);
+         return;
+      }
+      if (editorPaints.count > 0 && editorUp.elapsed() >= 300) {
          editorTitle = modal->windowTitle();
          const QRect at(modal->mapToGlobal(QPoint(0, 0)), modal->size());
          editorShot = QGuiApplication::primaryScreen()
