@@ -449,7 +449,11 @@ protected:
          });
       }
       Gui([] {
-         while (!Popup().GetShown().IsEmpty()) {
+         // What shows and what waits to show, each acknowledged.
+         for (int i = 0; i < 16 && !(Popup().GetShown().IsEmpty() && Popup().GetMessages().IsEmpty()); ++i) {
+            if (Popup().GetShown().IsEmpty()) {
+               Popup().ShowIfAny();
+            }
             Popup().HandleOk();
          }
          Menu().Hide();
@@ -469,8 +473,30 @@ protected:
       });
    }
    static bool PopupUp() { return !Popup().GetShown().IsEmpty() && Popup().isVisible(); }
-   static bool PopupGone() { return Popup().GetShown().IsEmpty() && !Popup().isVisible(); }
+   // No message shows, and none waits to show: the pop-up shows a queued
+   // one at its next call, and it would take the next key.
+   static bool PopupGone()
+   {
+      return Popup().GetShown().IsEmpty() && !Popup().isVisible() && Popup().GetMessages().IsEmpty();
+   }
+   static bool PopupShows(unsigned short id) { return PopupUp() && Popup().GetShown().GetId() == id; }
    static bool PopupHasKeys() { return PopupUp() && QApplication::focusWidget() == &Popup(); }
+
+   // Acknowledges with Return each message the display has to say, as it
+   // shows, until none shows or waits to show: its own too (a turned baro
+   // correction goes out on the bus, and without one the display says so;
+   // the message is queued with the step and shows a moment later). A few
+   // at most: a pop-up that takes no Return fails the walk.
+   static void AcknowledgeTheRest()
+   {
+      for (int tries = 0; tries < 8 && !Gui(PopupGone); ++tries) {
+         ASSERT_TRUE(WaitFor(PopupHasKeys)) << "a message waits and does not show: " << Shows();
+         const unsigned short id = Gui([] { return Popup().GetShown().GetId(); });
+         Key(XK_Return);
+         ASSERT_TRUE(WaitFor([id] { return !PopupShows(id); })) << "Return did not acknowledge message " << id;
+      }
+      ASSERT_TRUE(WaitFor(PopupGone)) << "Returns did not acknowledge the messages left: " << Shows();
+   }
 
    static int MenuRow()
    {
@@ -505,21 +531,22 @@ protected:
       ASSERT_TRUE(WaitXFocus(Gui(Editor))) << "the editor opened without the keys";
    }
 
-   // One step up in the open editor, seen in its value. A message of the
-   // display's own may come first (the baro correction goes out on the bus,
-   // and without one the display says so): the pilot acknowledges it and
-   // turns again.
+   // One step up in the open editor, seen in its value. The step goes out
+   // on the bus, and without one the display says so: the pilot
+   // acknowledges that message once it shows (queued with the step, it
+   // shows a moment later and would take the next key). One that showed
+   // first takes the step: acknowledged, the pilot turns again.
    static void TurnEditorUp()
    {
       const double before = Gui(EditorValue);
       for (int attempt = 0; attempt < 3; ++attempt) {
          Key(XK_Up);
          ASSERT_TRUE(WaitFor([before] { return EditorValue() > before || PopupUp(); }));
-         if (Gui(EditorValue) > before) {
+         const bool turned = Gui(EditorValue) > before;
+         AcknowledgeTheRest();
+         if (turned || testing::Test::HasFatalFailure()) {
             return;
          }
-         Key(XK_Return);
-         ASSERT_TRUE(WaitFor(PopupGone));
       }
       FAIL() << "the editor has not the knob";
    }
@@ -548,7 +575,7 @@ protected:
       dialog::DialogSpinBox* opened = Gui(Editor);
       turned = Gui(EditorValue);
       Post(id, category, options);
-      ASSERT_TRUE(WaitFor(PopupUp));
+      ASSERT_TRUE(WaitFor([id] { return PopupShows(id); })) << Shows();
       ASSERT_TRUE(WaitStackedAbove(&Popup(), opened)) << "the message is under the editor";
       editor = opened;
    }

@@ -125,19 +125,6 @@ protected:
       })) << Shows();
    }
 
-   // Acknowledges whatever the display itself has to say (a turned baro
-   // correction goes out on the bus, and without one the display says so).
-   // A few Returns at most: a pop-up that takes none must fail the walk,
-   // not hold it until the test's time runs out.
-   static void AcknowledgeTheRest()
-   {
-      for (int tries = 0; tries < 8 && Gui(PopupUp); ++tries) {
-         Key(XK_Return);
-         WaitFor([] { return !PopupUp(); });
-      }
-      ASSERT_TRUE(WaitFor(PopupGone)) << "Returns did not acknowledge the messages left";
-   }
-
    // The settings dialog's row moves with the knob.
    static void KnobWorksTheDialog()
    {
