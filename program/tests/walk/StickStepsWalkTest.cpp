@@ -72,7 +72,7 @@ TEST_F(StickStepsWalk, BackupWhileARecordingHoldsTheStickIsBusyAndWorksOnceItSto
    auto button = std::make_unique<panel::item::DataRecorder>(&source, 1, QRect(0, 0, 100, 100));
    const auto touch = [&button](QPoint at) { Gui([&button, at] { button->OnTouch(at); }); };
    // Whatever the pop-up shows now goes with a Return of the pilot's.
-   const auto acknowledgeAny = [] {
+   const auto acknowledgeAny = [this] {
       const std::string shown = Gui(ShownText);
       if (!shown.empty()) {
          Acknowledge(shown);

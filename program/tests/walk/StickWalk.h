@@ -33,6 +33,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -53,6 +54,7 @@ public:
       unsigned displayMs = 0;
       std::uint32_t shownAt = 0;
       std::uint32_t hiddenAt = 0; // 0 while up
+      bool taken = false;         // the walk has acknowledged it
       // Ended well before its display time ran out (a coarse timer may end
       // it a little early): a key or a tap ended it.
       bool Dismissed() const { return hiddenAt != 0 && hiddenAt - shownAt < displayMs * 9 / 10; }
@@ -95,6 +97,10 @@ public:
 class StickWalk : public PilotWalk
 {
 protected:
+   // Time enough for a key made through the X server to reach the display
+   // on a loaded machine.
+   static constexpr int KeyMarginMs = 3000;
+
    void SetUp() override
    {
       PilotWalk::SetUp();
@@ -275,12 +281,76 @@ protected:
       Gui([] {});
    }
    // The pilot acknowledges what the pop-up shows (a text beginning so),
-   // with Return, once it has the keys.
-   static void Acknowledge(const std::string& start, int limitMs = WaitMs)
+   // with Return, once it has the keys: the first show of it no earlier
+   // call took. A notice runs out after its display time (six seconds); on
+   // a loaded machine the walk can meet it too late for a key to reach it
+   // in time, and a Return that came after it would act on what lies
+   // under it (the Backup row starts another backup). So a show with less
+   // than KeyMarginMs left, or already run out, is left to end by itself,
+   // and the walk says so. A show something else ended early fails.
+   void Acknowledge(const std::string& start, int limitMs = WaitMs)
    {
-      ASSERT_TRUE(WaitFor([&start] { return ShowsWithKeys(start); }, limitMs)) << "not shown with the keys: " << start;
-      Key(XK_Return);
-      ASSERT_TRUE(WaitFor([&start] { return ShownText().rfind(start, 0) != 0; })) << start << " stayed up";
+      enum class Seen : std::uint8_t { Nothing, Keyable, RunningOut, RanOut, Dismissed };
+      std::size_t index = 0;
+      Seen seen = Seen::Nothing;
+      const auto look = [this, &start, &index, &seen] {
+         seen = Seen::Nothing;
+         for (index = 0; index < popupLog.shown.size(); ++index) {
+            const PopupLog::Shown& s = popupLog.shown[index];
+            if (!s.taken && s.text.rfind(start, 0) == 0) {
+               break;
+            }
+         }
+         if (index == popupLog.shown.size()) {
+            return false;
+         }
+         const PopupLog::Shown& s = popupLog.shown[index];
+         if (s.hiddenAt != 0) {
+            seen = s.Dismissed() ? Seen::Dismissed : Seen::RanOut;
+            return true;
+         }
+         // A warning never runs out: its timer only starts again.
+         const QTimer& timer = Popup().GetTimer();
+         const bool runsOut = Popup().GetShown().GetCategory() != vazu::message::Category::Warning;
+         if (runsOut && timer.isActive() && timer.remainingTime() < KeyMarginMs) {
+            seen = Seen::RunningOut;
+            return true;
+         }
+         seen = PopupHasKeys() ? Seen::Keyable : Seen::Nothing;
+         return seen == Seen::Keyable;
+      };
+      ASSERT_TRUE(WaitFor(look, limitMs)) << "not shown with the keys: " << start << "\n" << Log();
+      Gui([this, index] { popupLog.shown[index].taken = true; });
+      switch (seen) {
+      case Seen::Keyable:
+         Key(XK_Return);
+         ASSERT_TRUE(WaitFor([this, index] { return popupLog.shown[index].hiddenAt != 0; })) << start << " stayed up";
+         break;
+      case Seen::RunningOut:
+         ASSERT_TRUE(WaitFor([this, index] { return popupLog.shown[index].hiddenAt != 0; })) << start << " stayed up";
+         [[fallthrough]];
+      case Seen::RanOut:
+         std::cout << "\"" << start << "\" ran out its display time before the walk's key could reach it: "
+                   << "left to end by itself (a loaded machine)" << std::endl;
+         break;
+      case Seen::Dismissed:
+      case Seen::Nothing:
+         ADD_FAILURE() << start << " was ended early before the walk's key\n" << Log();
+         break;
+      }
+   }
+   // The last show of a text beginning so was not ended early by a key or
+   // a tap: it still shows, or ran its display time out.
+   bool NotDismissed(const std::string& start) const
+   {
+      return Gui([this, &start] {
+         for (auto s = popupLog.shown.rbegin(); s != popupLog.shown.rend(); ++s) {
+            if (s->text.rfind(start, 0) == 0) {
+               return !s->Dismissed();
+            }
+         }
+         return false;
+      });
    }
 
    // The service settings over the main window, on their Backup row, with

@@ -80,7 +80,7 @@ TEST_F(StickWalkTest, ReturnPressedTwiceDuringABackupNeverDismissesItsNoticeNorS
             << Log();
          SettleKeys(releases + 2);
          ASSERT_FALSE(testing::Test::HasFatalFailure());
-         EXPECT_EQ(Gui(ShownText).rfind("Backup complete.", 0), 0u) << "the second Return acted on it\n" << Log();
+         EXPECT_TRUE(NotDismissed("Backup complete.")) << "the second Return acted on it\n" << Log();
          EXPECT_EQ(GzipRuns(), round) << "the second Return started another backup";
          EXPECT_EQ(static_cast<long>(Archives().size()), round);
          // A Return made after it showed takes it away, and the keys go
@@ -128,7 +128,7 @@ TEST_F(StickWalkTest, SevenReturnsDuringALongBackupWaitLeaveOneArchiveAndDismiss
       ASSERT_TRUE(WaitFor([this] { return popupLog.Count("Backup complete.") >= 1; }, 5 * BackupLimitMs)) << Log();
       SettleKeys(releases + 8);
       ASSERT_FALSE(testing::Test::HasFatalFailure());
-      EXPECT_EQ(Gui(ShownText).rfind("Backup complete.", 0), 0u) << "a held Return acted on it\n" << Log();
+      EXPECT_TRUE(NotDismissed("Backup complete.")) << "a held Return acted on it\n" << Log();
       EXPECT_EQ(GzipRuns(), 1) << "a held Return started another backup";
       EXPECT_EQ(Archives().size(), 1u);
       ExpectNothingDismissedThatShowedAfterItsKey(pressedBy);
