@@ -156,6 +156,10 @@ protected:
    testsupport::Feed& FeedOf(can::Id id) { return m_feeds[static_cast<std::size_t>(id)]; }
    parameter::Parameter& Param(can::Id id) { return *const_cast<parameter::Parameter*>(m_parameters.Find(id)); }
 
+   // A value set fresh stays fresh while the case draws: under the
+   // sanitizers on a loaded machine a first frame can take longer than a
+   // value's 2.5 s, and the item then rightly crosses it.
+   common::FakeMonotonicClock frozen;
    std::map<std::size_t, testsupport::Feed> m_feeds;
    parameter::ParameterContainer m_parameters;
 };

@@ -69,6 +69,10 @@ protected:
       tape.SetPointerRow(190);
    }
 
+   // A value set fresh stays fresh while the case draws: under the
+   // sanitizers on a loaded machine a first frame can take longer than a
+   // value's 2.5 s, and the item then rightly crosses it.
+   common::FakeMonotonicClock frozen;
    std::map<std::size_t, testsupport::Feed> m_feeds;
    parameter::ParameterContainer m_parameters;
    FakeFlight m_flight;

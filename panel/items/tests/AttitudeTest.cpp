@@ -45,6 +45,10 @@ protected:
       m_item->SetGeometry(QRect(0, 0, Width, Height));
    }
 
+   // A value set fresh stays fresh while the case draws: under the
+   // sanitizers on a loaded machine a first frame can take longer than a
+   // value's 2.5 s, and the item then rightly crosses it.
+   common::FakeMonotonicClock frozen;
    testsupport::Feed m_roll;
    testsupport::Feed m_pitch;
    parameter::ParameterContainer m_parameters;
