@@ -269,8 +269,6 @@ protected:
       return Gui([this] { return popupLog.Text(); });
    }
    static std::string ShownText() { return PopupUp() ? Popup().GetShown().GetText() : std::string(); }
-   // The pop-up shows a text beginning so, with the keys.
-   static bool ShowsWithKeys(const std::string& start) { return PopupHasKeys() && ShownText().rfind(start, 0) == 0; }
    // Waits until the display has taken in the key releases made so far and
    // given back everything its wait held.
    void SettleKeys(int releases)
