@@ -18,7 +18,8 @@ constexpr int ErrorPauseMs = 100;
 
 void RunFrameReceiveLoop(const std::stop_token& stop, PortWaker& waker, const std::function<int()>& socket,
                          const ReceiveLoopNames& names, const std::function<void(const struct can_frame&)>& onFrame,
-                         const std::function<void()>& onError, const std::function<bool()>& reopen)
+                         const std::function<void()>& onError, const std::function<bool()>& reopen,
+                         const std::function<int()>& beforeWait)
 {
    bool errorLogged = false;
    while (!stop.stop_requested()) {
@@ -31,7 +32,7 @@ void RunFrameReceiveLoop(const std::stop_token& stop, PortWaker& waker, const st
          }
          continue;
       }
-      const auto r = waker.Wait(fd, stop, PollTimeoutMs);
+      const auto r = waker.Wait(fd, stop, beforeWait ? beforeWait() : PollTimeoutMs);
       if (r == PortWaker::Result::Stop) {
          break;
       }

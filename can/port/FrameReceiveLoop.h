@@ -24,9 +24,12 @@ struct ReceiveLoopNames
 // opens (a missing or down interface, a full data partition at start). A read error is
 // logged once until a frame arrives again and pauses the loop, so a broken
 // interface never makes it spin; a closed socket ends it. onError counts
-// every failed read and every incomplete frame.
+// every failed read and every incomplete frame. `beforeWait`, when given,
+// runs before each wait on the open socket and returns its time-out in
+// milliseconds (a port with work of its own between frames).
 void RunFrameReceiveLoop(const std::stop_token& stop, PortWaker& waker, const std::function<int()>& socket,
                          const ReceiveLoopNames& names, const std::function<void(const struct can_frame&)>& onFrame,
-                         const std::function<void()>& onError, const std::function<bool()>& reopen = {});
+                         const std::function<void()>& onError, const std::function<bool()>& reopen = {},
+                         const std::function<int()>& beforeWait = {});
 
 } // namespace can::detail

@@ -23,9 +23,11 @@
 namespace can {
 
 namespace {
-constexpr int SendTimeoutMs = 20;
-constexpr std::uint32_t SkipSlowPeerMs = 1000;
 constexpr std::uint32_t RescanMs = 1000;
+// The receive loop's wait while frames wait for a receiver (a few frames'
+// time on a busy bus), and otherwise.
+constexpr int HeldRetryMs = 5;
+constexpr int IdleWaitMs = 250;
 
 std::atomic<unsigned> g_portSequence{0};
 
@@ -104,9 +106,6 @@ bool VirtualCan::OpenSocket(bool report)
       ::close(fd);
       return false;
    }
-   // A receiver whose queue stays full holds a sender at most this long.
-   timeval tv{0, SendTimeoutMs * 1000};
-   ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv);
    m_socket = fd;
    TARVO_LOG(can, "Virtual CAN bus port {}", m_path.c_str());
    return true;
@@ -139,13 +138,20 @@ void VirtualCan::RefreshPeersLocked(std::uint32_t now)
       if (!it->is_socket(sec)) {
          continue;
       }
-      Peer peer{path};
-      for (const Peer& old : m_peers) {
+      Peer peer;
+      peer.path = path;
+      for (Peer& old : m_peers) {
          if (old.path == path) {
-            peer = old;
+            peer = std::move(old);
+            old.path.clear();
          }
       }
       fresh.push_back(std::move(peer));
+   }
+   for (Peer& old : m_peers) {
+      if (!old.path.empty()) {
+         ForgetLocked(old);
+      }
    }
    m_peers = std::move(fresh);
    m_peersScannedMs = now;
@@ -181,47 +187,118 @@ bool VirtualCan::Send(const Message& message)
 
    for (auto it = m_peers.begin(); it != m_peers.end();) {
       Peer& peer = *it;
-      if (peer.skipping) {
-         if (static_cast<std::int32_t>(now - peer.skipUntilMs) < 0) {
-            CountDropped();
-            ++it;
-            continue;
-         }
-         peer.skipping = false;
-      }
-      sockaddr_un addr{};
-      if (!MakeAddress(peer.path, addr)) {
+      if (!FlushLocked(peer)) {
+         ForgetLocked(peer);
          it = m_peers.erase(it);
          continue;
       }
-      const ssize_t n = ::sendto(m_socket, &frame, sizeof frame, MSG_NOSIGNAL, reinterpret_cast<sockaddr*>(&addr),
-                                 sizeof addr);
-      if (n == static_cast<ssize_t>(sizeof frame)) {
+      SendResult result = SendResult::QueueFull;
+      if (peer.held.empty()) {
+         result = SendTo(peer, frame);
+      }
+      if (result == SendResult::Gone) {
+         ForgetLocked(peer);
+         it = m_peers.erase(it);
+         continue;
+      }
+      if (result == SendResult::Taken) {
          m_delivered.fetch_add(1);
-         ++it;
-         continue;
-      }
-      const int e = errno;
-      if (e == ECONNREFUSED) {
-         // Nobody reads this socket any more: a port that ended without
-         // cleaning up. Its file only misleads the others.
-         ::unlink(peer.path.c_str());
-         it = m_peers.erase(it);
-         continue;
-      }
-      if (e == ENOENT) {
-         it = m_peers.erase(it);
-         continue;
-      }
-      CountDropped();
-      if (e == EAGAIN || e == EWOULDBLOCK) {
-         TARVO_WARN(can, "Virtual CAN: {} does not read; frames to it are dropped for a second.", peer.path.c_str());
-         peer.skipping = true;
-         peer.skipUntilMs = now + SkipSlowPeerMs;
+      } else if (result == SendResult::Failed) {
+         CountDropped();
+      } else if (peer.held.size() < HeldFramesPerPeer) {
+         // Behind the frames that already wait: the receiver gets them in order.
+         peer.held.push_back(frame);
+         m_held.fetch_add(1);
+      } else {
+         CountDropped();
+         if (peer.droppedInStall++ == 0) {
+            TARVO_WARN(can, "Virtual CAN: {} does not read; frames to it are dropped until it does.",
+                       peer.path.c_str());
+         }
       }
       ++it;
    }
    return true;
+}
+
+VirtualCan::SendResult VirtualCan::SendTo(const Peer& peer, const struct can_frame& frame)
+{
+   sockaddr_un addr{};
+   if (!MakeAddress(peer.path, addr)) {
+      return SendResult::Gone;
+   }
+   // Never waits: a full queue keeps the frame here, not the sender.
+   const ssize_t n = ::sendto(m_socket, &frame, sizeof frame, MSG_NOSIGNAL | MSG_DONTWAIT,
+                              reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+   if (n == static_cast<ssize_t>(sizeof frame)) {
+      return SendResult::Taken;
+   }
+   const int e = errno;
+   if (e == ECONNREFUSED) {
+      // Nobody reads this socket any more: a port that ended without
+      // cleaning up. Its file only misleads the others.
+      ::unlink(peer.path.c_str());
+      return SendResult::Gone;
+   }
+   if (e == ENOENT) {
+      return SendResult::Gone;
+   }
+   if (e == EAGAIN || e == EWOULDBLOCK) {
+      return SendResult::QueueFull;
+   }
+   return SendResult::Failed;
+}
+
+bool VirtualCan::FlushLocked(Peer& peer)
+{
+   while (!peer.held.empty()) {
+      const SendResult result = SendTo(peer, peer.held.front());
+      if (result == SendResult::QueueFull) {
+         return true;
+      }
+      if (result == SendResult::Gone) {
+         return false;
+      }
+      if (result == SendResult::Taken) {
+         m_delivered.fetch_add(1); // before the held count drops: the sum never dips
+      } else {
+         CountDropped();
+      }
+      peer.held.pop_front();
+      m_held.fetch_sub(1);
+   }
+   if (peer.droppedInStall > 0) {
+      TARVO_WARN(can, "Virtual CAN: {} reads again; {} frames to it were dropped.", peer.path.c_str(),
+                 peer.droppedInStall);
+      peer.droppedInStall = 0;
+   }
+   return true;
+}
+
+void VirtualCan::ForgetLocked(Peer& peer)
+{
+   for (std::size_t i = 0; i < peer.held.size(); ++i) {
+      CountDropped();
+   }
+   m_held.fetch_sub(peer.held.size());
+   peer.held.clear();
+}
+
+int VirtualCan::FlushHeld()
+{
+   if (m_held.load() == 0) {
+      return IdleWaitMs;
+   }
+   std::lock_guard lock(m_sendMutex);
+   for (auto it = m_peers.begin(); it != m_peers.end();) {
+      if (FlushLocked(*it)) {
+         ++it;
+      } else {
+         ForgetLocked(*it);
+         it = m_peers.erase(it);
+      }
+   }
+   return m_held.load() == 0 ? IdleWaitMs : HeldRetryMs;
 }
 
 bool VirtualCan::IsSpaceFor(std::uint32_t /*count*/) const
@@ -247,7 +324,7 @@ void VirtualCan::Loop(std::stop_token stop)
          OnReceive(SocketCan::ToMessage(frame));
          m_received.fetch_add(1);
       },
-      [this] { CountReceiveError(); }, [this] { return Reopen(); });
+      [this] { CountReceiveError(); }, [this] { return Reopen(); }, [this] { return FlushHeld(); });
 }
 
 } // namespace can

@@ -106,16 +106,11 @@ TEST(CanPortTest, VirtualBusCarriesFramesBetweenPortsInOrder)
    pa.StartLoopProcess();
    pb.StartLoopProcess();
 
-   // Many frames, in bursts smaller than a datagram queue holds, each sent
-   // once the reader has taken the one before: a reader that a loaded
-   // machine runs late never finds its queue full, which the bus would
-   // take for a port that does not read (and skip it for a second).
-   constexpr std::uint32_t Count = 500;
-   constexpr std::uint32_t Burst = 5;
+   // Sent at once, many more than a datagram queue holds (10 by default):
+   // however late a loaded machine runs the reader, it gets every one.
+   constexpr std::uint32_t Count = 200;
+   static_assert(Count < can::VirtualCan::HeldFramesPerPeer);
    for (std::uint32_t i = 0; i < Count; ++i) {
-      if (i % Burst == 0) {
-         ASSERT_TRUE(b.WaitFor(i)) << i;
-      }
       ASSERT_TRUE(pa.Send(Frame(i)));
    }
    ASSERT_TRUE(pb.Send(can::MakeSignOfLife(230, 2, 77)));
@@ -130,19 +125,47 @@ TEST(CanPortTest, VirtualBusCarriesFramesBetweenPortsInOrder)
    EXPECT_EQ(pa.GetDroppedCount(), 0u);
 }
 
-// A port that does not read: once its queue is full the sender's frames to
-// it are dropped (and counted) instead of holding the sender, while a port
-// that reads gets every frame in order.
+// A port that reads only after the sender's last frame (a reader held off
+// the processor): what did not fit its queue waited at the sender and goes
+// out from the sender's receive loop, in order, with no send to carry it.
+TEST(CanPortTest, VirtualBusHoldsFramesForAPortThatReadsLate)
+{
+   cantest::TestFolder folder("vbus-late");
+   Collector late;
+   can::VirtualCan sender(nullptr, folder.Path());
+   can::VirtualCan pl(late.Callback(), folder.Path());
+   sender.StartLoopProcess();
+   constexpr std::uint32_t Count = 100;
+   for (std::uint32_t i = 0; i < Count; ++i) {
+      ASSERT_TRUE(sender.Send(Frame(i)));
+   }
+   // Under way: in the queue or waiting at the sender.
+   EXPECT_EQ(sender.GetDeliveredCount(), Count);
+   EXPECT_EQ(pl.GetReceivedCount(), 0u);
+   pl.StartLoopProcess();
+   ASSERT_TRUE(late.WaitFor(Count));
+   const auto got = late.Frames();
+   ASSERT_EQ(got.size(), Count);
+   for (std::uint32_t i = 0; i < Count; ++i) {
+      ASSERT_EQ(got[i], AsReceived(Frame(i))) << i;
+   }
+   EXPECT_EQ(sender.GetDroppedCount(), 0u);
+   EXPECT_EQ(sender.GetDeliveredCount(), Count);
+}
+
+// A port that does not read: past what waits for it, the sender's newest
+// frames to it are dropped (and counted), and they never hold the sender;
+// a port that reads gets every frame in order. Once the stalled port reads,
+// it gets the frames that waited, in order.
 TEST(CanPortTest, VirtualBusDropsFramesToAPortThatDoesNotRead)
 {
    cantest::TestFolder folder("vbus-slow");
-   Collector reader;
+   Collector reader, stalledReader;
    can::VirtualCan sender(nullptr, folder.Path());
-   can::VirtualCan stalled(nullptr, folder.Path()); // its loop never runs
+   can::VirtualCan stalled(stalledReader.Callback(), folder.Path()); // its loop starts at the end
    can::VirtualCan pc(reader.Callback(), folder.Path());
    pc.StartLoopProcess();
-   // More than the kernel queues for a datagram socket (10 by default).
-   constexpr std::uint32_t Count = 64;
+   constexpr std::uint32_t Count = can::VirtualCan::HeldFramesPerPeer + 64;
    for (std::uint32_t i = 0; i < Count; ++i) {
       ASSERT_TRUE(sender.Send(Frame(i)));
       ASSERT_TRUE(reader.WaitFor(i + 1)) << i; // the reader's queue never fills
@@ -152,8 +175,19 @@ TEST(CanPortTest, VirtualBusDropsFramesToAPortThatDoesNotRead)
    for (std::uint32_t i = 0; i < Count; ++i) {
       ASSERT_EQ(got[i], AsReceived(Frame(i))) << i;
    }
-   EXPECT_GT(sender.GetDroppedCount(), 0u);
-   EXPECT_LT(sender.GetDroppedCount(), Count);
+   const std::uint64_t dropped = sender.GetDroppedCount();
+   EXPECT_GT(dropped, 0u);
+   EXPECT_LE(dropped, Count - can::VirtualCan::HeldFramesPerPeer);
+
+   sender.StartLoopProcess();
+   stalled.StartLoopProcess();
+   const std::size_t kept = Count - dropped;
+   ASSERT_TRUE(stalledReader.WaitFor(kept));
+   const auto late = stalledReader.Frames();
+   ASSERT_EQ(late.size(), kept);
+   for (std::uint32_t i = 0; i < kept; ++i) {
+      ASSERT_EQ(late[i], AsReceived(Frame(i))) << i;
+   }
 }
 
 TEST(CanPortTest, VirtualBusRemovesSocketNobodyReads)
