@@ -105,13 +105,17 @@ void FISBParser::Parse(RadioStation const& station, std::uint8_t const* it, std:
    if (header.HasGeographic()) {
       return;
    }
-   if (header.IsSegmented()) {
-      // Its parts are not reassembled; one part read as a whole product would
-      // put wrong bins or a cut text on the map.
+   const auto product = static_cast<FISBProduct>(header.GetProductId());
+   // A text product's segments are read each on its own: a segment yields
+   // its whole reports, and a report cut between two segments is dropped
+   // (its head lacks the separator, its tail the report kind). A radar
+   // block cut into segments would put wrong bins on the map: dropped and
+   // counted.
+   if (header.IsSegmented() && product != FISBProduct::GenericText) {
       ++m_segmented;
       return;
    }
-   switch (static_cast<FISBProduct>(header.GetProductId())) {
+   switch (product) {
    case FISBProduct::Notam: ParseNotam(it, end); break;
    case FISBProduct::NexradRegional:
    case FISBProduct::NexradCONUS: m_blocks.Parse(station, header, it, end); break;

@@ -42,7 +42,7 @@ public:
 
    FISBBlockParser& GetBlockParser() noexcept { return m_blocks; }
    FISBGenericTextDataParser& GetTextParser() noexcept { return m_text; }
-   // Segmented APDUs and headers cut short are dropped and counted.
+   // Segmented radar APDUs and headers cut short are dropped and counted.
    std::uint32_t GetSegmentedDropped() const noexcept { return m_segmented.load(); }
    std::uint32_t GetShortHeaders() const noexcept { return m_shortHeaders.load(); }
 

@@ -136,6 +136,22 @@ TEST(FisbUplinkTest, AMetarOfAnUplinkReachesTheStore)
    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Frame end is beyond UAT end, diff 2.\n");
 }
 
+// A text product sent in segments: each segment gives the reports it holds
+// whole; the report cut between two segments is lost, not stored cut.
+TEST(FisbTextTest, SegmentsOfATextProductKeepTheirWholeReports)
+{
+   FISBParser parser;
+   const RadioStation station = Station(47.5, -122.3);
+   const Bytes first =
+      Apdu(413, Dlac(DlacCodes("METAR KSEA 121253Z 18008KT\x1DMETAR KPDX 1212")), 12, 34, true);
+   const Bytes second = Apdu(413, Dlac(DlacCodes("53Z 20005KT\x1DSPECI KBFI 121300Z\n\x1D")), 12, 34, true);
+   parser.Parse(station, first.data(), first.data() + first.size());
+   parser.Parse(station, second.data(), second.data() + second.size());
+   EXPECT_EQ(parser.GetTextParser().GetData().Take(),
+             (std::vector<std::string>{"METAR KSEA 121253Z 18008KT", "SPECI KBFI 121300Z"}));
+   EXPECT_EQ(parser.GetSegmentedDropped(), 0u);
+}
+
 TEST(FisbApduTest, HeaderLayoutAndCutOrSegmentedApdus)
 {
    const Bytes apdu = Apdu(63, {0xAA}, 21, 45);
