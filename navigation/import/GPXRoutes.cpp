@@ -8,7 +8,9 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cmath>
+#include <string_view>
 
 namespace vazu::navigation {
 
@@ -26,6 +28,17 @@ std::string GpxPointName(const rapidxml::xml_node<>& point, std::size_t number)
    if (name.empty()) {
       name = fmt::format("TP{}", number);
    }
+   return name;
+}
+
+// The list keeps names in 8-bit Latin-1 as the databases' names are; the
+// file brings UTF-8. The name is cut here, one byte a letter: the cut of the
+// route and point constructors keeps whole UTF-8 characters, and would take
+// a Latin-1 letter above 0x7F for part of one.
+std::string Latin1Name(std::string_view text, std::size_t limit)
+{
+   std::string name = utf8::ToLatin1(text);
+   name.resize(std::min(name.size(), limit));
    return name;
 }
 
@@ -60,9 +73,8 @@ std::vector<Route> LoadGPXRoutes(const std::string& path)
          const float longitude = ToRadians(ParseDegrees(*p, "lon", -200.0));
          const float elevation = rapidxml::ParseElemFloat(p, "ele", 0.0f);
          const std::string pointName = GpxPointName(*p, count);
-         // The list keeps names in 8-bit Latin-1 as the databases' names
-         // are; the file brings UTF-8.
-         Waypoint waypoint(utf8::ToLatin1(pointName), map::Coordinate3D(longitude, latitude, elevation));
+         Waypoint waypoint(Latin1Name(pointName, Waypoint::MaxName),
+                           map::Coordinate3D(longitude, latitude, elevation));
          if (!waypoint.IsValid() || !std::isfinite(elevation)) {
             messages.Refuse(lines.At(p->name()),
                             fmt::format("Invalid waypoint '{}'in route '{}'.", pointName, name));
@@ -79,7 +91,7 @@ std::vector<Route> LoadGPXRoutes(const std::string& path)
             line, fmt::format("route '{}' has {} points, more than {}; skipped.", name, count, Route::MaxWaypoints));
          continue;
       }
-      Route route(utf8::ToLatin1(name), std::move(points));
+      Route route(Latin1Name(name, Route::MaxName), std::move(points));
       route.Cleanup(GpxCleanupDistance);
       if (route.GetMode() != Route::Mode::MultiPoint) {
          messages.Refuse(line, fmt::format("Invalid route '{}'.", name));

@@ -104,6 +104,16 @@ TEST_F(GPXRoutesTest, NamesAreKeptInTheListsLatin1)
    ASSERT_EQ(routes[0].waypoints.size(), 2u);
    EXPECT_EQ(routes[0].waypoints[0].name, "S\xE4ntis");
    EXPECT_EQ(routes[0].waypoints[1].name, "?mega");
+
+   // Cut to their limits a Latin-1 letter at a time: a letter above 0x7F is
+   // one byte there, not part of a longer character.
+   const std::vector<Route> cut = Load(Gpx("<rte><name>ABCDEFGHIJKLMN\u00b0\u00b0x</name>\n"
+                                           + RtePoint(46, 14, "<name>ABCDEFGHI\u00b1\u00b1</name>")
+                                           + RtePoint(46, 14.1) + "</rte>\n",
+                                           "cut.gpx"));
+   ASSERT_EQ(cut.size(), 1u);
+   EXPECT_EQ(cut[0].name, "ABCDEFGHIJKLMN\xB0");
+   EXPECT_EQ(cut[0].waypoints.at(0).name, "ABCDEFGHI\xB1");
 }
 
 TEST_F(GPXRoutesTest, CloseAndInvalidPointsAreDroppedAndTold)
