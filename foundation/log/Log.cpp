@@ -118,9 +118,27 @@ bool IsDebug() noexcept
    return s_debug.load();
 }
 
+namespace {
+
+thread_local int t_quiet = 0;
+
+} // namespace
+
+QuietScope::QuietScope(bool quiet) noexcept : m_quiet(quiet)
+{
+   if (m_quiet)
+      ++t_quiet;
+}
+
+QuietScope::~QuietScope()
+{
+   if (m_quiet)
+      --t_quiet;
+}
+
 void Write(const QLoggingCategory& category, Level level, std::string_view text)
 {
-   if (level == Level::Debug && !category.isDebugEnabled())
+   if (t_quiet > 0 || (level == Level::Debug && !category.isDebugEnabled()))
       return;
    Print(level == Level::Out ? stdout : stderr, text.data(), text.size());
 }

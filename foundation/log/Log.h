@@ -56,6 +56,20 @@ bool IsDebug() noexcept;
 // Writes one line (without its line feed) in a category.
 void Write(const QLoggingCategory& category, Level level, std::string_view text);
 
+// While one lives, the lines its thread writes are dropped: for a read
+// tried again whose failure has been told already. Other threads write on.
+class QuietScope
+{
+public:
+   explicit QuietScope(bool quiet = true) noexcept;
+   ~QuietScope();
+   QuietScope(const QuietScope&) = delete;
+   QuietScope& operator=(const QuietScope&) = delete;
+
+private:
+   const bool m_quiet;
+};
+
 } // namespace common::log
 
 #define TARVO_LOG_AT(component, level, ...)                                                                            \

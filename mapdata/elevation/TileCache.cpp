@@ -1,6 +1,7 @@
 #include "mapdata/elevation/TileCache.h"
 
 #include "foundation/log/Log.h"
+#include "foundation/time/MonotonicClock.h"
 #include "mapdata/elevation/TileExistance.h"
 
 namespace qez {
@@ -20,7 +21,9 @@ std::shared_ptr<const Tile> TileCache::GetTile(const qxz::Id& id)
       it->second.lastUse = m_counter++;
       return it->second.tile;
    }
-   if (m_failed.contains(id)) {
+   const auto failed = m_failed.find(id);
+   const std::uint32_t now = common::GetTime();
+   if (failed != m_failed.end() && common::MsSince(failed->second, now) < RetryMs) {
       return nullptr;
    }
    bool exists = false;
@@ -31,9 +34,18 @@ std::shared_ptr<const Tile> TileCache::GetTile(const qxz::Id& id)
       return nullptr;
    }
    auto tile = std::make_shared<Tile>();
-   if (!tile->Load(id)) {
-      m_failed.insert(id); // the read said why, once
+   bool loaded = false;
+   {
+      // The first failed read said why; its retries say it no more.
+      const common::log::QuietScope quiet(failed != m_failed.end());
+      loaded = tile->Load(id);
+   }
+   if (!loaded) {
+      m_failed[id] = now;
       return nullptr;
+   }
+   if (failed != m_failed.end()) {
+      m_failed.erase(failed);
    }
    std::shared_ptr<const Tile> result = tile;
    return AddLocked(std::move(tile)) ? result : nullptr;

@@ -3,6 +3,7 @@
 
 #include "foundation/tests/support/CaptureOutput.h"
 #include "foundation/tests/support/ScratchDir.h"
+#include "foundation/time/MonotonicClock.h"
 #include "mapdata/elevation/QezWorld.h"
 #include "mapdata/geo/FlatEarth.h"
 #include "tools/terraingen/TerrainGenerator.h"
@@ -232,7 +233,7 @@ TEST_F(ElevationWorld, RecentTilesSurviveEvictionAndClearDropsAll)
    EXPECT_EQ(world.GetTile(qxz::Id()), nullptr);
 }
 
-TEST_F(ElevationWorld, ATruncatedTileWarnsOnceAndIsReadAgainOnlyWhenTheMapsChange)
+TEST_F(ElevationWorld, ATruncatedTileWarnsOnceAndIsReadAgainAfterAWhile)
 {
    MakeTerrain(14, 46, 15, 47);
    const map::Coordinate2D inside = Deg(14.6f, 46.6f);
@@ -242,25 +243,28 @@ TEST_F(ElevationWorld, ATruncatedTileWarnsOnceAndIsReadAgainOnlyWhenTheMapsChang
    std::filesystem::resize_file(file, whole / 2);
    qez::World world;
    ASSERT_TRUE(world.Load());
+   common::FakeMonotonicClock clock;
    std::string err;
    {
       testsupport::CaptureOutput capture;
-      // Frame after frame asks for it.
+      // Frame after frame asks for it, through several retries.
       for (int frame = 0; frame < 200; ++frame) {
          ASSERT_FALSE(world.GetElevation(inside, 8).has_value());
          ASSERT_EQ(world.GetTile(id), nullptr);
+         clock.Advance(100);
       }
       err = capture.Err();
    }
-   // The one failed read says why (the reader's own lines), once.
+   // The first failed read says why (the reader's own lines), once.
    EXPECT_LE(std::count(err.begin(), err.end(), '\n'), 2) << err;
    const std::string name = file.filename().string();
    ASSERT_NE(err.find(name), std::string::npos) << err;
    EXPECT_EQ(err.find(name, err.find(name) + 1), std::string::npos) << err;
 
-   // New maps: the tile is mended and read.
+   // The file mended (a card that read badly, maps copied again): the tile
+   // is read at the first request after the retry time, without a reload.
    MakeTerrain(14, 46, 15, 47);
-   world.ClearCache();
+   clock.Advance(qez::TileCache::RetryMs);
    ASSERT_TRUE(world.GetElevation(inside, 8).has_value());
    EXPECT_FLOAT_EQ(*world.GetElevation(inside, 8), MetresOf(id.GetX(), id.GetY()));
 }
