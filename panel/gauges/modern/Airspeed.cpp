@@ -120,12 +120,14 @@ void Airspeed::Draw(PainterGL* painter)
    }
 
    // A marker ("NC", "Lo", "Hi") has no place on the scale: the pointer
-   // shows its text over an empty tape.
-   if (!parameter::IsSpecial(v) && std::isfinite(v)) {
+   // shows its text over an empty tape. The ground list of V speeds is a
+   // table apart from the scale and stays.
+   const bool onScale = !parameter::IsSpecial(v) && std::isfinite(v);
+   if (onScale) {
       DrawStrips(painter, scale, low, high);
       DrawScale(painter, scale, v);
-      DrawTags(painter, scale, low, high);
    }
+   DrawTags(painter, scale, low, high, onScale);
 
    painter->SetTopLayer();
    painter->AddImage(m_pointerImage, m_pointerId);
@@ -210,9 +212,13 @@ void Airspeed::DrawTag(PainterGL* painter, float y, std::string_view text) const
    painter->AddText(text, m_tagText.translated(0, y), 0.5f, 0.5f);
 }
 
-void Airspeed::DrawTags(PainterGL* painter, const geometry::LinearScale& scale, float low, float high) const
+void Airspeed::DrawTags(PainterGL* painter, const geometry::LinearScale& scale, float low, float high,
+                        bool onScale) const
 {
    if (m_flight != nullptr && m_flight->IsFlying()) {
+      if (!onScale) {
+         return;
+      }
       for (const VTag& tag : g_aVTAGs) {
          const float a = m_ias->GetAttribute(tag.attribute, true);
          if (a <= 1.0f) {

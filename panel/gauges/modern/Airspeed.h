@@ -58,7 +58,9 @@ public:
 private:
    void DrawStrips(PainterGL* painter, const geometry::LinearScale& scale, float low, float high) const;
    void DrawScale(PainterGL* painter, const geometry::LinearScale& scale, float value) const;
-   void DrawTags(PainterGL* painter, const geometry::LinearScale& scale, float low, float high) const;
+   // In flight the tags on the scale (none for a marker value); on the
+   // ground the list of the configured V speeds.
+   void DrawTags(PainterGL* painter, const geometry::LinearScale& scale, float low, float high, bool onScale) const;
    void DrawTag(PainterGL* painter, float y, std::string_view text) const;
 
    const parameter::Parameter* m_ias;

@@ -13,6 +13,7 @@
 #include "state/tests/support/ParameterFeed.h"
 
 #include "state/format/ValueFormat.h"
+#include <algorithm>
 #include <iterator>
 #include <map>
 #include <string>
@@ -265,6 +266,39 @@ TEST_F(TapeFamily, AltitudeRowsReadUnitBaroAndDaOrAgl)
       const can::Id lower = c.flying ? can::Id::AboveGroundLevel : can::Id::DensityAltitude;
       EXPECT_EQ(std::vector<std::string>(texts.begin(), texts.begin() + 5),
                 (std::vector<std::string>{c.top, "BARO", value(can::Id::BaroCorrection), c.lower, value(lower)}));
+   }
+}
+
+// The V-speed tags: in flight on the scale, none while the airspeed reads a
+// marker; on the ground the list of configured speeds, with or without one.
+TEST_F(TapeFamily, VSpeedTagsInFlightAndTheGroundListBesideAMarker)
+{
+   auto* ias = const_cast<parameter::Parameter*>(m_parameters.Find(can::Id::IndicatedAirspeed));
+   ias->SetUserUnit(unit::key::kts);
+   ias->SetAttribute(panel::modern::g_aVTAGs[0].attribute, 25.0f); // "R", in m/s
+   ias->SetAttribute(panel::modern::g_aVTAGs[2].attribute, 35.0f); // "Y"
+   Airspeed airspeed(m_parameters, &m_flight);
+   Place(airspeed);
+   common::FakeMonotonicClock clock(0x200000);
+   struct Case
+   {
+      bool flying;
+      float value;
+      bool tags;
+   };
+   const Case cases[] = {
+      {true, 30.0f, true},       {true, parameter::NotConnected, false},  {false, 30.0f, true},
+      {false, parameter::NotConnected, true}, {false, parameter::BelowRange, true},
+   };
+   for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << c.flying << " " << c.value);
+      clock.Advance(100);
+      m_flight.flying = c.flying;
+      FeedOf(can::Id::IndicatedAirspeed).Set(c.value);
+      const std::vector<std::string> texts = Texts(airspeed);
+      for (const char* tag : {"R", "Y"}) {
+         EXPECT_EQ(std::count(texts.begin(), texts.end(), tag), c.tags ? 1 : 0) << tag;
+      }
    }
 }
 
