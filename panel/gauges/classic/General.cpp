@@ -155,26 +155,6 @@ void General::AddLamp(const QPointF& at, const item::utils::ParIndTit& pit)
    AddItem(std::make_unique<LampPrerotate>(pit, RelToAbsF(at), 24));
 }
 
-// The bars of one column are cut to the dial each at its own height: one
-// span that fits them all keeps them one width, as the values they hold
-// are compared at a glance.
-void General::OneBarWidth(std::vector<QRectF>& bars)
-{
-   if (bars.empty()) {
-      return;
-   }
-   double left = bars.front().left();
-   double right = bars.front().right();
-   for (const QRectF& r : bars) {
-      left = std::max(left, r.left());
-      right = std::min(right, r.right());
-   }
-   for (QRectF& r : bars) {
-      r.setLeft(left);
-      r.setRight(std::max(left, right));
-   }
-}
-
 QRectF General::LimitBarRect(const QRectF& rect, double radius) const
 {
    if (IsRectBase()) {
@@ -272,15 +252,12 @@ void General::AddHG(const HG* rows, unsigned int count, unsigned int first)
          const int font = std::min(static_cast<int>(0.8 * b + 0.5), f7);
          double top = title.y() + 1.5 * f6;
          double lastTop = top;
-         std::vector<QRectF> bars;
-         for (std::size_t i = 0; i < list.size(); ++i) {
-            bars.push_back(LimitBarRect(QRectF(q.left(), top, q.width(), b), clip));
+         // Each bar is cut to the dial at its own height.
+         for (const item::utils::ParIndTit& pit : list) {
+            AddItem(std::make_unique<Bar>(pit, LimitBarRect(QRectF(q.left(), top, q.width(), b), clip), font,
+                                          Bar::LeftToRight, unit::FormatType{}));
             lastTop = top;
             top += s * p;
-         }
-         OneBarWidth(bars);
-         for (std::size_t i = 0; i < list.size(); ++i) {
-            AddItem(std::make_unique<Bar>(list[i], bars[i], font, Bar::LeftToRight, unit::FormatType{}));
          }
          AddItem(std::make_unique<Label>(QPointF(title.x(), lastTop + b + 0.5 * f6), list.front().GetUnitText(1.0f),
                                          Commons::GetFontHeight(FontSize::Fine), QPointF(0.5, 0), Qt::white));
@@ -293,23 +270,14 @@ void General::AddHG(const HG* rows, unsigned int count, unsigned int first)
       const double pitch = m + u * k;
       const int font = std::min(static_cast<int>(0.8 * b + 0.5), f7);
       double e = q.top() + (q.height() - (n * pitch - 0.2 * u * k)) / 2;
-      std::vector<QRectF> bars;
-      std::vector<double> tops;
-      std::vector<const item::utils::ParIndTit*> shown;
       for (const item::utils::ParIndTit& pit : list) {
          if (pit.parameter != nullptr) {
-            bars.push_back(LimitBarRect(QRectF(q.left(), e + m, q.width(), b), clip));
-            tops.push_back(e);
-            shown.push_back(&pit);
+            const QRectF l = LimitBarRect(QRectF(q.left(), e + m, q.width(), b), clip);
+            AddItem(std::make_unique<Label>(QPointF(l.left(), e), PitTitle(pit, parameter::NameLength::Short, true),
+                                            static_cast<int>(f6), QPointF(0, 0), Qt::white));
+            AddItem(std::make_unique<Bar>(pit, l, font, Bar::LeftToRight, unit::FormatType::Glyph1));
          }
          e += pitch;
-      }
-      OneBarWidth(bars);
-      for (std::size_t i = 0; i < bars.size(); ++i) {
-         AddItem(std::make_unique<Label>(QPointF(bars[i].left(), tops[i]),
-                                         PitTitle(*shown[i], parameter::NameLength::Short, true),
-                                         static_cast<int>(f6), QPointF(0, 0), Qt::white));
-         AddItem(std::make_unique<Bar>(*shown[i], bars[i], font, Bar::LeftToRight, unit::FormatType::Glyph1));
       }
    }
 }

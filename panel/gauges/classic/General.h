@@ -44,7 +44,6 @@ public:
 
    void PrepareGeometry() override;
    QRectF LimitBarRect(const QRectF& rect, double radius) const;
-   static void OneBarWidth(std::vector<QRectF>& bars);
    void AddSC(const SC* rows, unsigned int count, float radius, const scale::style::Style& style);
    void AddVB(const VB* rows, unsigned int count, unsigned int first);
    void AddHG(const HG* rows, unsigned int count, unsigned int first);

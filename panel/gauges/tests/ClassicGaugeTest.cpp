@@ -24,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <iterator>
@@ -480,19 +481,24 @@ TEST_F(ClassicGauge, GeneralBarColumnsAndBases)
       EXPECT_GE(r.left(), 100 - half - 1e-3);
       EXPECT_LE(r.right(), 100 + half + 1e-3);
    }
-   // One width for the bars of a column, with a title each or a shared one
-   // (the circle would give every bar its own).
-   panel::gauge::General four(QStringLiteral("0:gen-h"), PitLists{column(4)});
-   Build(four, 200);
-   for (const panel::gauge::General* g : {&six, &four}) {
-      const std::vector<const panel::gauge::Bar*> bars = ItemsOf<panel::gauge::Bar>(*g);
-      ASSERT_FALSE(bars.empty());
-      for (const auto* bar : bars) {
-         EXPECT_DOUBLE_EQ(bar->GetRect().left(), bars.front()->GetRect().left());
-         EXPECT_DOUBLE_EQ(bar->GetRect().width(), bars.front()->GetRect().width());
-         EXPECT_GT(bar->GetRect().width(), 20.0);
-      }
+   // Six parameters, a title each: every bar is cut to the dial at its own
+   // height, so only the one nearest the circle's edge is short.
+   Feed more;
+   std::vector<ParIndTit> titled{Pit(egt)};
+   const std::pair<can::Id, Function> others[] = {{can::Id::CHT, Function::CHT},
+                                                  {can::Id::EngineRPM, Function::EngineRPM},
+                                                  {can::Id::MAP, Function::ManifoldPressure},
+                                                  {can::Id::RotorRPM, Function::RotorRPM},
+                                                  {can::Id::AccZ, Function::Acceleration}};
+   for (const auto& [id, function] : others) {
+      titled.push_back(Pit(Make(id, function, more)));
    }
+   panel::gauge::General mixed(QStringLiteral("0:gen-h"), PitLists{titled});
+   Build(mixed, 200);
+   const std::vector<const panel::gauge::Bar*> bars = ItemsOf<panel::gauge::Bar>(mixed);
+   ASSERT_EQ(bars.size(), 6u);
+   EXPECT_EQ(std::count_if(bars.begin(), bars.end(), [](const auto* bar) { return bar->GetRect().width() >= 98.0; }),
+             5);
    const QRectF far = six.LimitBarRect(QRectF(10, 185, 180, 10), 78.0);
    EXPECT_EQ(far, QRectF(10, 185, 180, 10));
 
