@@ -96,7 +96,8 @@ struct PanelDialogs
 {
    // A parameter for an instrument (by CAN id); nothing when cancelled.
    static std::optional<unsigned> PickParameter(const QString& title, unsigned current, QWidget* parent);
-   // A number between lower and upper; nothing when cancelled.
+   // A number between lower and upper, as last turned (Cancel keeps it);
+   // nothing where no dialog is installed.
    static std::optional<int> GetValue(const QString& title, int value, int lower, int upper, int step);
    // The chosen row's data; nothing when cancelled.
    static std::optional<QVariant> SelectFromList(const QString& title, std::span<const menu::ListItem> rows,

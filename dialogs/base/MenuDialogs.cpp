@@ -100,9 +100,9 @@ std::optional<int> MenuDialogs::GetValue(const QString& title, int value, int lo
    menu::MenuItemSpin<int> row(title);
    row.SetRange(static_cast<float>(lower), static_cast<float>(upper), static_cast<float>(step), 0);
    row.SetValue(static_cast<float>(value));
-   if (row.Edit(5000) != QDialog::Accepted) {
-      return std::nullopt;
-   }
+   // Whatever closes the dialog (OK, Cancel, the time-out), the value last
+   // turned stands: a value dialog never reverts its row.
+   row.Edit(5000);
    return qRound(row.value);
 }
 

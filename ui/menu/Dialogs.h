@@ -73,7 +73,8 @@ public:
    // Takes the commands over; choosing one closes the dialog before it runs.
    virtual int SubMenu(const QString& title, std::vector<std::unique_ptr<MenuItemCallback>>&& commands,
                        QWidget* parent) = 0;
-   // A number between lower and upper; nothing when cancelled.
+   // A number between lower and upper: the value last turned, also after
+   // Cancel or the time-out; nothing where no dialog is installed.
    virtual std::optional<int> GetValue(const QString& title, int value, int lower, int upper, int step) = 0;
    // A parameter (by CAN id) for an instrument; nothing when cancelled.
    virtual std::optional<unsigned> PickParameter(const QString& title, unsigned current, QWidget* parent) = 0;

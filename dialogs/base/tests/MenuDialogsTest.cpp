@@ -188,7 +188,7 @@ TEST_F(MenuDialogs, DegreeDialogCancelKeepsTheAngle)
    EXPECT_EQ(lat.GetValue(), seen[0]);
 }
 
-TEST_F(MenuDialogs, GetValueReturnsWhatWasConfirmedAndNothingWhenCancelled)
+TEST_F(MenuDialogs, GetValueReturnsTheTurnedValueAlsoWhenCancelled)
 {
    uitest::WhenDialogOpens([](QWidget* dialog) {
       dialog->activateWindow();
@@ -203,7 +203,7 @@ TEST_F(MenuDialogs, GetValueReturnsWhatWasConfirmedAndNothingWhenCancelled)
       Knob::Turn(true, 2);
       Knob::Cancel();
    });
-   EXPECT_EQ(menu::Dialogs::Get().GetValue(QStringLiteral("Count"), 7, 0, 10, 1), std::nullopt);
+   EXPECT_EQ(menu::Dialogs::Get().GetValue(QStringLiteral("Count"), 7, 0, 10, 1), 9);
 }
 
 TEST_F(MenuDialogs, ListChoiceChangesOnlyOnOk)
