@@ -186,18 +186,9 @@ public:
 
    panel::PanelTest::Port GetPort(int index) override
    {
-      panel::PanelTest::Port port;
       const tarvo::ExternalDevices* devices = m_application.GetExternalDevices();
-      const auto* device = devices != nullptr ? dynamic_cast<const vazu::extdev::SerialTest*>(
-                              devices->GetTestDevice(static_cast<std::size_t>(index)))
-                                              : nullptr;
-      if (device != nullptr) {
-         port.exists = true;
-         port.loopBack = true;
-         port.alive = device->IsAlive();
-         port.pingMs = device->GetPing();
-      }
-      return port;
+      return panel::PanelTest::PortOf(devices != nullptr ? devices->GetTestDevice(static_cast<std::size_t>(index))
+                                                         : nullptr);
    }
    void SetWarnLight(bool on) override { m_application.SetWarnLight(on); }
    void PublishResult(std::uint32_t word) override

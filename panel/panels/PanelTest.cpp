@@ -2,6 +2,7 @@
 
 #include "app/Question.h"
 #include "app/TarvoModel.h"
+#include "devices/extdev/SerialTest.h"
 #include "foundation/time/MonotonicClock.h"
 #include "panel/Commons.h"
 #include "panel/List.h"
@@ -129,6 +130,21 @@ bool PanelTest::OnKnob(const QPoint&, int steps)
 bool PanelTest::IsSwipeEnabled() const
 {
    return false;
+}
+
+PanelTest::Port PanelTest::PortOf(const vazu::extdev::AbstractDevice* device)
+{
+   Port port;
+   if (device == nullptr) {
+      return port;
+   }
+   port.exists = true;
+   port.alive = device->IsAlive();
+   if (const auto* test = dynamic_cast<const vazu::extdev::SerialTest*>(device)) {
+      port.loopBack = true;
+      port.pingMs = test->GetPing();
+   }
+   return port;
 }
 
 std::string PanelTest::FormatPort(int number, const Port& port, int& result)

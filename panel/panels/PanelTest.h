@@ -17,6 +17,9 @@ class AbstractVideo;
 namespace tarvo {
 class Model;
 }
+namespace vazu::extdev {
+class AbstractDevice;
+}
 
 namespace panel {
 
@@ -85,6 +88,9 @@ public:
    static std::uint32_t ToReport(std::uint32_t passBits) noexcept;
    // Asks, posts, publishes and restarts; returns the word.
    std::uint32_t MakeReport();
+   // What a port's device shows: none, dead, alive but no loop-back test
+   // device, or a loop-back with its last round trip.
+   static Port PortOf(const vazu::extdev::AbstractDevice* device);
    // "Port n: ..." and the port's result.
    static std::string FormatPort(int number, const Port& port, int& result);
    // Queries the ports again, as a frame does.

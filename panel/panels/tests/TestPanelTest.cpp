@@ -33,6 +33,7 @@
 #include <functional>
 #include <memory>
 #include <thread>
+#include <utility>
 
 namespace {
 
@@ -282,6 +283,29 @@ TEST_F(TestPanelTest, ReportWordAndPortResults)
    EXPECT_EQ(PanelTest::FormatPort(2, {true, true, false, 0}, result), "Port 2: N/A");
    EXPECT_EQ(result, PanelTest::NoLoopBack);
    EXPECT_EQ(PanelTest::FormatPort(1, {}, result), "Port 1: Invalid");
+}
+
+// A device of another kind on a port (a PC's or another board's serial
+// devices) reads "N/A" while it lives and "Fault" when dead, not "Invalid".
+TEST_F(TestPanelTest, EachKindOfDeviceOnAPortHasItsText)
+{
+   struct Device : vazu::extdev::AbstractDevice
+   {
+      explicit Device(bool a) : alive(a) {}
+      bool IsAlive() const override { return alive; }
+      void Process() override {}
+      bool alive;
+   };
+   const Device live(true);
+   const Device dead(false);
+   // A loop-back test whose jig never answered.
+   const vazu::extdev::SerialTest silent(std::make_unique<serial::SerialLinux>("/dev/ttyNone"), 1);
+   const std::pair<const vazu::extdev::AbstractDevice*, std::string> cases[] = {
+      {nullptr, "Port 1: Invalid"}, {&live, "Port 1: N/A"}, {&dead, "Port 1: Fault"}, {&silent, "Port 1: Fault"}};
+   for (const auto& [device, text] : cases) {
+      int result = 0;
+      EXPECT_EQ(PanelTest::FormatPort(1, PanelTest::PortOf(device), result), text);
+   }
 }
 
 // A bus that times the round trip of what it sends: from a write to the
