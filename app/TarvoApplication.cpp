@@ -165,8 +165,19 @@ TarvoApplication::~TarvoApplication()
    if (m_model) {
       m_model->SetExternalNMEAReceiver(nullptr);
       m_model->SetDeviceFronts(nullptr, nullptr);
-      m_model->SetBrightnessControl(nullptr); // the system management goes first
+      ConnectBoard(*m_model, nullptr); // the system management goes first
    }
+}
+
+void TarvoApplication::ConnectBoard(tarvo::Model& model, SystemManagement* system)
+{
+   if (system == nullptr) {
+      model.SetBrightnessControl(nullptr);
+      model.SetExternalPowerReport(nullptr);
+      return;
+   }
+   model.SetBrightnessControl(&system->GetBrightness());
+   model.SetExternalPowerReport([system] { return system->IsExternalPresent(); });
 }
 
 void TarvoApplication::ConstructScreenSize()
@@ -363,7 +374,7 @@ void TarvoApplication::Initialize()
          }
       };
       m_system = std::make_unique<SystemManagement>(std::move(board), m_board, m_screenWidth == 1024);
-      m_model->SetBrightnessControl(&m_system->GetBrightness());
+      ConnectBoard(*m_model, m_system.get());
       if (firstStart) {
          m_system->GetBrightness().Set(1.0f, false);
       }

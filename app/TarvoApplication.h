@@ -114,6 +114,9 @@ public:
    // Stops the threads Initialize started (receive thread first, then the
    // handler's loop), before the process ends with the application alive.
    void StopThreads();
+   // Hands the board's brightness and supply report to the model (null: takes
+   // them back, before the system management goes).
+   static void ConnectBoard(tarvo::Model& model, SystemManagement* system);
 
    void SetExitState(ExitState state);
    ExitState GetExitState() const noexcept { return m_exitState; }

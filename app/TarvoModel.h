@@ -236,9 +236,11 @@ public:
    float GetBrightness() const;
    void SetBrightness(float level, bool send);
    void SetBrightnessControl(core::Brightness* brightness) noexcept { m_brightness = brightness; }
-   // Whether the main supply is present; until system management reads the
-   // supply, the display runs as on main power.
-   bool IsExternalPowerPresent() const noexcept { return true; }
+   // Whether the main supply is present, as the board reports it (the
+   // brightness then reaches 1.0, on battery 0.8); without a board's report
+   // the display runs as on main power.
+   bool IsExternalPowerPresent() const { return !m_externalPower || m_externalPower(); }
+   void SetExternalPowerReport(std::function<bool()> present) { m_externalPower = std::move(present); }
 
    // The settings database; tests may point the model at another one.
    void SetDatabase(vazu::database::Database* database);
@@ -419,6 +421,7 @@ private:
    mutable tarvo::Options m_options;
    CANHandler* m_handler = nullptr;
    core::Brightness* m_brightness = nullptr;
+   std::function<bool()> m_externalPower;
    common::Wait* m_blockingWait = nullptr;
    std::unique_ptr<::logger2::Logger> m_logger;
    vazu::navigation::NavigationStore m_navigationStore;

@@ -2,6 +2,8 @@
 // keypad LEDs, power chip, the CO sensor's converter and hidraw0.
 
 #include "app/system/SystemManagement.h"
+#include "app/TarvoApplication.h"
+#include "app/TarvoModel.h"
 #include "app/system/Battery.h"
 #include "app/system/Brightness.h"
 #include "app/system/IntensityPoly.h"
@@ -164,6 +166,26 @@ TEST_F(SystemManagementTest, OnBatteryTheLevelDropsTo08AndIsSentAndComesBack)
    system->Update();
    EXPECT_FLOAT_EQ(system->GetBrightness().GetLevel(), 1.0f);
    EXPECT_EQ(shutdowns, (std::vector<int>{30, 0}));
+}
+
+// The application hands the board to the model: a level the pilot sets
+// reaches the backlight at once, and the brightness range follows the supply
+// the power chip reports.
+TEST_F(SystemManagementTest, TheModelSetsTheLightsAndReadsTheSupplyThroughTheBoard)
+{
+   auto system = Make();
+   tarvo::Model model(4242, store);
+   core::TarvoApplication::ConnectBoard(model, system.get());
+   model.SetBrightness(0.55f, false);
+   EXPECT_EQ(Read("/sys/class/backlight/backlight/brightness"), "43");
+   EXPECT_TRUE(model.IsExternalPowerPresent());
+   Write("/sys/class/power_supply/axp20x-ac/present", "0");
+   EXPECT_FALSE(model.IsExternalPowerPresent());
+
+   core::TarvoApplication::ConnectBoard(model, nullptr);
+   EXPECT_TRUE(model.IsExternalPowerPresent());
+   model.SetBrightness(0.3f, false);
+   EXPECT_EQ(Read("/sys/class/backlight/backlight/brightness"), "43");
 }
 
 TEST_F(SystemManagementTest, InFlightLosingPowerStartsNoCountdown)
