@@ -113,6 +113,17 @@ void AbstractDialog::CenterRelative(const QPoint& point)
    move(main.x() + point.x() - dx, main.y() + point.y() - dy);
 }
 
+bool AbstractDialog::event(QEvent* event)
+{
+   // Under a dialog it opened, the close cross would do nothing: it is not
+   // drawn until that dialog closes.
+   if (event->type() == QEvent::WindowBlocked || event->type() == QEvent::WindowUnblocked) {
+      m_blocked = event->type() == QEvent::WindowBlocked;
+      update();
+   }
+   return QDialog::event(event);
+}
+
 void AbstractDialog::mouseReleaseEvent(QMouseEvent* event)
 {
    const auto t = static_cast<float>(m_titleHeight);
@@ -145,12 +156,14 @@ void AbstractDialog::paintEvent(QPaintEvent* event)
          p.setFont(title);
          p.setPen(pal.color(QPalette::ButtonText));
          p.drawText(QRect(QPoint(1, 1), QPoint(w - 3 - t, t + 4)), Qt::AlignCenter, windowTitle());
-         p.setRenderHint(QPainter::Antialiasing, true);
-         p.setPen(QPen(pal.color(QPalette::Light), 2, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
-         p.setBrush(Qt::NoBrush);
-         p.drawRoundedRect(QRect(w - 3 - t, 5, t - 4, t - 4), 4, 4);
-         p.drawLine(w - t + 1, 9, w - 11, t - 3);
-         p.drawLine(w - 11, 9, w - t + 1, t - 3);
+         if (!m_blocked) {
+            p.setRenderHint(QPainter::Antialiasing, true);
+            p.setPen(QPen(pal.color(QPalette::Light), 2, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
+            p.setBrush(Qt::NoBrush);
+            p.drawRoundedRect(QRect(w - 3 - t, 5, t - 4, t - 4), 4, 4);
+            p.drawLine(w - t + 1, 9, w - 11, t - 3);
+            p.drawLine(w - 11, 9, w - t + 1, t - 3);
+         }
       }
    }
    QWidget::paintEvent(event);

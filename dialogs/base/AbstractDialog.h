@@ -32,6 +32,7 @@ public:
    QRect GetMainGeometry() const;
 
 protected:
+   bool event(QEvent* event) override;
    void mouseReleaseEvent(QMouseEvent* event) override;
    void paintEvent(QPaintEvent* event) override;
    void resizeEvent(QResizeEvent* event) override;
@@ -39,6 +40,7 @@ protected:
 
 private:
    bool m_centre = true;
+   bool m_blocked = false; // behind a modal dialog: no close cross
    int m_titleHeight;
    QString m_title;
 };
