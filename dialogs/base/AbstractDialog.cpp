@@ -111,6 +111,20 @@ void AbstractDialog::CenterRelative(const QPoint& point)
    const auto dy = static_cast<int>(static_cast<float>(point.y()) / static_cast<float>(main.height())
                                     * static_cast<float>(hint.height()));
    move(main.x() + point.x() - dx, main.y() + point.y() - dy);
+   // Hidden, it has no size of its own yet: it is kept inside once shown.
+   if (isVisible())
+      KeepInside();
+}
+
+void AbstractDialog::KeepInside()
+{
+   // Placed by its size hint, a dialog may grow when it is shown: it moves
+   // back into the window rather than reaching past the screen's edge.
+   const QRect main = GetMainGeometry();
+   const int x = std::max(main.left(), std::min(pos().x(), main.right() + 1 - width()));
+   const int y = std::max(main.top(), std::min(pos().y(), main.bottom() + 1 - height()));
+   if (QPoint(x, y) != pos())
+      move(x, y);
 }
 
 bool AbstractDialog::event(QEvent* event)
@@ -174,6 +188,8 @@ void AbstractDialog::resizeEvent(QResizeEvent* event)
    QDialog::resizeEvent(event);
    if (m_centre)
       CenterDialog();
+   else
+      KeepInside();
    if (layout() != nullptr)
       layout()->invalidate();
    update();
@@ -213,6 +229,8 @@ void AbstractDialog::showEvent(QShowEvent* event)
    }
    if (m_centre)
       CenterDialog();
+   else
+      KeepInside();
    QDialog::showEvent(event);
 }
 

@@ -23,7 +23,8 @@ public:
    // Centres over the main window, in the space the keyboard leaves.
    void CenterDialog();
    // Places the dialog at a point of the main window, dividing it in the
-   // ratio the point divides the window; automatic centring stops.
+   // ratio the point divides the window; automatic centring stops. It stays
+   // inside the window, also when it grows.
    void CenterRelative(const QPoint& point);
    bool IsCentredAutomatically() const noexcept { return m_centre; }
 
@@ -39,6 +40,8 @@ protected:
    void showEvent(QShowEvent* event) override;
 
 private:
+   void KeepInside();
+
    bool m_centre = true;
    bool m_blocked = false; // behind a modal dialog: no close cross
    int m_titleHeight;
