@@ -99,7 +99,8 @@ void MainPanel::SetRoute(vazu::navigation::Route&& route)
 {
    tarvo::Model& model = *m_env.model;
    if (route.GetMode() == vazu::navigation::Route::Mode::MultiPoint) {
-      model.PostInfoMsg(fmt::format("Route {} was activated.", route.name), 6000, 5000, vazu::message::Behavior::Popup);
+      model.PostInfoMsg(fmt::format("Route {} was activated.", route.GetTitle()), 6000, 5000,
+                        vazu::message::Behavior::Popup);
    }
    model.SetNavigationRoute(std::move(route), vazu::navigation::Action::Local, vazu::ActivateAP::No);
 }

@@ -280,6 +280,12 @@ std::unique_ptr<QWidget> MakeMainWindow(core::TarvoApplication& application)
    application.GetPasswordService().GetHooks().prompt = AskServicePassword;
    const QSize size = application.GetScreenSize();
    panel::Commons::SetScreenSize(size);
+   if (panel::Commons::s_eScreen == panel::Screen::Other) {
+      TARVO_WARN(app,
+                 "tarvo: the screen {}x{} is none of the board's (1024x600, 1280x800, 800x600, 600x1024): it "
+                 "gets the panels of the 600x1024 portrait screen",
+                 size.width(), size.height());
+   }
    // The keyboard's rows and height follow the screen's layout.
    application.MakeKeyboard(static_cast<int>(panel::Commons::s_eScreen),
                             [](int n) { return panel::Commons::GetPixel(n); });

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -220,3 +221,24 @@ TEST_F(StartupProgramTest, ArgumentsOfQtStartTheProgramAndAMalformedValueEndsItW
 }
 
 } // namespace
+
+// A window of a size none of the board's screens has is laid out as the
+// portrait screen: the program says so once at its start, and says nothing
+// of the kind for a board's screen.
+TEST_F(StartupProgramTest, AScreenSizeNotTheBoardsIsToldWithTheLayoutItGets)
+{
+   if (std::getenv("DISPLAY") == nullptr) {
+      GTEST_SKIP() << "no X server";
+   }
+   const std::string told = "tarvo: the screen 800x480 is none of the board's (1024x600, 1280x800, 800x600, "
+                            "600x1024): it gets the panels of the 600x1024 portrait screen\n";
+   for (const char* size : {"800x480", "1024x600"}) {
+      ASSERT_TRUE(process.Start({program.string(), "--screen", size, "--seconds", "1"}, root, root / "out.log",
+                                root / "err.log", {"QT_QPA_PLATFORM"}));
+      EXPECT_EQ(Wait(), 0) << size;
+      const std::string said = ReadText(root / "out.log") + ReadText(root / "err.log");
+      ASSERT_NE(said.find("Init completed"), std::string::npos) << said;
+      EXPECT_EQ(said.find(told) != std::string::npos, std::string(size) == "800x480") << said;
+      EXPECT_EQ(said.find("is none of the board's"), said.rfind("is none of the board's")) << said;
+   }
+}

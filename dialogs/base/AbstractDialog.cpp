@@ -111,6 +111,31 @@ void AbstractDialog::CenterRelative(const QPoint& point)
    const auto dy = static_cast<int>(static_cast<float>(point.y()) / static_cast<float>(main.height())
                                     * static_cast<float>(hint.height()));
    move(main.x() + point.x() - dx, main.y() + point.y() - dy);
+   // Hidden, it has no size of its own yet: it is kept inside once shown.
+   if (isVisible())
+      KeepInside();
+}
+
+void AbstractDialog::KeepInside()
+{
+   // Placed by its size hint, a dialog may grow when it is shown: it moves
+   // back into the window rather than reaching past the screen's edge.
+   const QRect main = GetMainGeometry();
+   const int x = std::max(main.left(), std::min(pos().x(), main.right() + 1 - width()));
+   const int y = std::max(main.top(), std::min(pos().y(), main.bottom() + 1 - height()));
+   if (QPoint(x, y) != pos())
+      move(x, y);
+}
+
+bool AbstractDialog::event(QEvent* event)
+{
+   // Under a dialog it opened, the close cross would do nothing: it is not
+   // drawn until that dialog closes.
+   if (event->type() == QEvent::WindowBlocked || event->type() == QEvent::WindowUnblocked) {
+      m_blocked = event->type() == QEvent::WindowBlocked;
+      update();
+   }
+   return QDialog::event(event);
 }
 
 void AbstractDialog::mouseReleaseEvent(QMouseEvent* event)
@@ -145,12 +170,14 @@ void AbstractDialog::paintEvent(QPaintEvent* event)
          p.setFont(title);
          p.setPen(pal.color(QPalette::ButtonText));
          p.drawText(QRect(QPoint(1, 1), QPoint(w - 3 - t, t + 4)), Qt::AlignCenter, windowTitle());
-         p.setRenderHint(QPainter::Antialiasing, true);
-         p.setPen(QPen(pal.color(QPalette::Light), 2, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
-         p.setBrush(Qt::NoBrush);
-         p.drawRoundedRect(QRect(w - 3 - t, 5, t - 4, t - 4), 4, 4);
-         p.drawLine(w - t + 1, 9, w - 11, t - 3);
-         p.drawLine(w - 11, 9, w - t + 1, t - 3);
+         if (!m_blocked) {
+            p.setRenderHint(QPainter::Antialiasing, true);
+            p.setPen(QPen(pal.color(QPalette::Light), 2, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
+            p.setBrush(Qt::NoBrush);
+            p.drawRoundedRect(QRect(w - 3 - t, 5, t - 4, t - 4), 4, 4);
+            p.drawLine(w - t + 1, 9, w - 11, t - 3);
+            p.drawLine(w - 11, 9, w - t + 1, t - 3);
+         }
       }
    }
    QWidget::paintEvent(event);
@@ -161,6 +188,8 @@ void AbstractDialog::resizeEvent(QResizeEvent* event)
    QDialog::resizeEvent(event);
    if (m_centre)
       CenterDialog();
+   else
+      KeepInside();
    if (layout() != nullptr)
       layout()->invalidate();
    update();
@@ -200,6 +229,8 @@ void AbstractDialog::showEvent(QShowEvent* event)
    }
    if (m_centre)
       CenterDialog();
+   else
+      KeepInside();
    QDialog::showEvent(event);
 }
 

@@ -23,7 +23,8 @@ public:
    // Centres over the main window, in the space the keyboard leaves.
    void CenterDialog();
    // Places the dialog at a point of the main window, dividing it in the
-   // ratio the point divides the window; automatic centring stops.
+   // ratio the point divides the window; automatic centring stops. It stays
+   // inside the window, also when it grows.
    void CenterRelative(const QPoint& point);
    bool IsCentredAutomatically() const noexcept { return m_centre; }
 
@@ -32,13 +33,17 @@ public:
    QRect GetMainGeometry() const;
 
 protected:
+   bool event(QEvent* event) override;
    void mouseReleaseEvent(QMouseEvent* event) override;
    void paintEvent(QPaintEvent* event) override;
    void resizeEvent(QResizeEvent* event) override;
    void showEvent(QShowEvent* event) override;
 
 private:
+   void KeepInside();
+
    bool m_centre = true;
+   bool m_blocked = false; // behind a modal dialog: no close cross
    int m_titleHeight;
    QString m_title;
 };

@@ -1783,5 +1783,14 @@ TEST_F(MainPanelTest, TheRouteEditorOpensWithACopyOfTheRouteAndAFlownRouteIsAnno
    model->Update50ms();
    EXPECT_TRUE(model->GetNavigation().GetCoreGuard().GetCore().route.waypoints.empty());
    EXPECT_EQ(lines.size(), 1u);
+
+   // A route made on the chart has no name: it is announced by its title,
+   // its first and last points, as the route list shows it.
+   w->SetRoute(vazu::navigation::Route("", {vazu::navigation::Waypoint("ZZ0016", {0.25f, 0.8f, 300}),
+                                            vazu::navigation::Waypoint("ZZ0020", {0.255f, 0.805f, 600}),
+                                            vazu::navigation::Waypoint("ZZ0023", {0.26f, 0.81f, 900})}));
+   model->Update50ms();
+   ASSERT_EQ(lines.size(), 2u);
+   EXPECT_NE(lines[1].find("Route ZZ0016-ZZ0023 was activated."), std::string::npos) << lines[1];
    model->SetPopup(nullptr);
 }

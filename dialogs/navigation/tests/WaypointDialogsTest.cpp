@@ -5,6 +5,7 @@
 #include "app/base/Icons.h"
 #include "dialogs/base/DialogListSelect.h"
 #include "dialogs/base/WaypointSelector.h"
+#include "dialogs/base/tests/support/DialogFixture.h"
 #include "dialogs/navigation/DialogAirfieldDetails.h"
 #include "dialogs/navigation/DialogAirspaceInfo.h"
 #include "dialogs/navigation/DialogWaypoint.h"
@@ -393,6 +394,37 @@ TEST_F(WaypointDialogsTest, SelectGivesTheOnlyResultAtOnceElseTheOneChosenWithTh
    EXPECT_EQ(touch().found, nullptr);
    // A touch that finds nothing shows nothing.
    EXPECT_EQ(WaypointSelector::SearchAtTouch(map::Coordinate2D(0, 0), 0xFFFF, 1000, true, QPoint(), nullptr).count, 0);
+}
+
+// The list a tap on the route editor's map opens, low on the map at the
+// left and the right, at every screen of the board: placed by the tap, it
+// stays whole on the screen.
+TEST_F(WaypointDialogsTest, TheListAtATapLowOnTheMapStaysOnEveryScreen)
+{
+   dialogtest::FakeServices services;
+   widget::Services::Install(&services);
+   // Enough for the search row above the list.
+   for (int i = 0; i < 12; ++i)
+      AddAt("WP" + std::to_string(i), 100.0f * static_cast<float>(i + 1), 0);
+   for (const QSize size : {QSize(1024, 600), QSize(1280, 800), QSize(800, 600), QSize(600, 1024)}) {
+      dialogtest::BoardScreen screen(size, &services.main);
+      const QRect shown(services.main.mapToGlobal(QPoint(0, 0)), size);
+      // The map takes the editor's upper 70 %.
+      const int low = size.height() * 7 / 10 - 5;
+      for (const QPoint tap : {QPoint(size.width() / 3, low), QPoint(size.width() - 100, low)}) {
+         QRect placed;
+         When<dialog::DialogWaypoint>([&placed](dialog::DialogWaypoint* list) {
+            placed = list->frameGeometry();
+            Knob::Cancel();
+         });
+         WaypointSelector::SearchAtTouch(Centre, 0xFFFF, 1000, true, tap, nullptr);
+         EXPECT_FALSE(placed.isEmpty()) << size.width() << " " << tap.x();
+         EXPECT_TRUE(shown.contains(placed))
+            << size.width() << "x" << size.height() << " tap " << tap.x() << "," << tap.y() << ": " << placed.x() << ","
+            << placed.y() << " " << placed.width() << "x" << placed.height();
+      }
+   }
+   widget::Services::Install(nullptr);
 }
 
 TEST_F(WaypointDialogsTest, SinglePointFlowAsksTheClassThenLists)

@@ -38,6 +38,7 @@
 
 #include <QDialog>
 #include <QImage>
+#include <QPainter>
 #include <QTest>
 #include <QTimer>
 
@@ -484,6 +485,75 @@ TEST_F(PilotSettings, UnitsSaveOnceAndRestartOnlyOnAChange)
    tarvo::Options read;
    read.Load(*model.GetDatabase());
    EXPECT_EQ(read.units.GetKey(parameter::UnitGroup::Manifold), unit::key::bar);
+}
+
+// Units opened from the menu, on the screen as the pilot sees it (the
+// windows painted in their order, in the program's colours): one close
+// cross, the one of the dialog that takes the taps; the menu's shows again
+// once Units is closed.
+TEST_F(PilotSettings, UnitsOverTheMenuShowOneCloseCross)
+{
+   dialogtest::FakeServices services;
+   widget::Services::Install(&services);
+   dialogtest::BoardScreen screen(QSize(1024, 600), &services.main);
+   const QPalette before = QApplication::palette();
+   QPalette program = before;
+   program.setColor(QPalette::Button, QColor(Qt::darkGray).darker(200));
+   program.setColor(QPalette::Light, Qt::white);
+   QApplication::setPalette(program);
+   dialog::settings::Install(dialog::Registry::Get(), pilot.host);
+   dialog::DialogSettings menu(pilot, &services.main);
+   const auto crosses = [&services](const std::vector<dialog::AbstractDialog*>& dialogs) {
+      QImage shown(services.main.size(), QImage::Format_RGB32);
+      shown.fill(Qt::black);
+      QPainter painter(&shown);
+      for (dialog::AbstractDialog* d : dialogs) {
+         painter.drawPixmap(d->pos() - services.main.pos(), d->grab());
+      }
+      painter.end();
+      int seen = 0;
+      for (std::size_t i = 0; i < dialogs.size(); ++i) {
+         // The cross's square at the title bar's right end, where no dialog
+         // above covers it: white strokes there.
+         const dialog::AbstractDialog* d = dialogs[i];
+         const int t = d->GetTitleHeight();
+         const QRect square(d->pos() - services.main.pos() + QPoint(d->width() - 3 - t, 5), QSize(t - 4, t - 4));
+         int white = 0;
+         for (int y = square.top(); y <= square.bottom(); ++y) {
+            for (int x = square.left(); x <= square.right(); ++x) {
+               const bool covered = std::any_of(dialogs.begin() + static_cast<std::ptrdiff_t>(i) + 1, dialogs.end(),
+                                                [&](const dialog::AbstractDialog* above) {
+                                                   return above->geometry().contains(QPoint(x, y)
+                                                                                     + services.main.pos());
+                                                });
+               const QColor c = shown.pixelColor(x, y);
+               white += !covered && c.red() > 200 && c.green() > 200 && c.blue() > 200 ? 1 : 0;
+            }
+         }
+         seen += white > 10 ? 1 : 0;
+      }
+      return seen;
+   };
+   int withUnits = -1;
+   int menuAlone = -1;
+   uitest::WhenDialogOpens([&](QWidget*) {
+      uitest::WhenDialogOpens([&](QWidget* opened) {
+         QApplication::processEvents();
+         if (auto* units = dynamic_cast<dialog::AbstractDialog*>(opened)) {
+            withUnits = crosses({&menu, units});
+            units->reject();
+         }
+      });
+      static_cast<menu::AbstractMenuItemEdit*>(menu::MenuItemBase::FromItem(menu.GetTree()->topLevelItem(1)))->Edit(0);
+      QApplication::processEvents();
+      menuAlone = crosses({&menu});
+      menu.reject();
+   });
+   menu.exec();
+   QApplication::setPalette(before);
+   widget::Services::Install(nullptr);
+   EXPECT_EQ(withUnits, 1);
+   EXPECT_EQ(menuAlone, 1);
 }
 
 // Altitude feet to meters, and the model's save of the last known position

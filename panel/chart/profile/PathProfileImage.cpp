@@ -12,6 +12,7 @@
 #include "navigation/waypoint/HashContainer.h"
 #include "panel/Commons.h"
 
+#include <QFontMetrics>
 #include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
@@ -59,6 +60,8 @@ const QImage& PlaneImage()
 
 // Marks along the path closer than this are one mark.
 constexpr float MarkSpacing = 20.0f;
+// A mark this near the left edge has its name right of its line.
+constexpr float LeftEdge = 2.0f;
 
 int MarkRank(vazu::waypoint::ClassType type) noexcept
 {
@@ -267,18 +270,36 @@ void PathProfileImage::DrawAltitudeLines(QPainter& painter) const
       return;
    }
    panel::Commons::UseFont(painter, panel::FontSize::Small, Qt::white, false);
+   // A name at the left edge reads upwards right of its line, from the top
+   // down over the labels there: those labels stand right of the name.
+   const QFontMetrics font = painter.fontMetrics();
+   std::vector<QRectF> names;
+   for (const NameMark& m : PlaceNames(font)) {
+      if (m.x <= LeftEdge) {
+         const QRect box = font.boundingRect(m.name);
+         names.emplace_back(m.x, 3.0, box.height(), box.width());
+      }
+   }
    painter.setPen(QPen(QBrush(Qt::white), 1.0, Qt::DotLine));
    for (float v = first; v <= top; v += step) {
       const int y = static_cast<int>(m_altitude.ToY(unit::Convert(v, unitKey, unit::key::m)));
       painter.drawLine(0, y, static_cast<int>(m_width), y);
-      panel::Commons::DrawText(painter, QPointF(0, y), QString::number(static_cast<double>(v), 'f', 0), {0, 1});
+      const QString text = QString::number(static_cast<double>(v), 'f', 0);
+      const QRect box = font.boundingRect(text);
+      qreal x = 0;
+      for (const QRectF& name : names) {
+         if (QRectF(x, y - box.height(), box.width(), box.height()).intersects(name)) {
+            x = std::max(x, name.right() + 2.0);
+         }
+      }
+      panel::Commons::DrawText(painter, QPointF(x, y), text, {0, 1});
    }
 }
 
-void PathProfileImage::DrawPOI(QPainter& painter) const
+std::vector<PathProfileImage::NameMark> PathProfileImage::PlaceNames(const QFontMetrics& font) const
 {
    if (m_stores.waypoints == nullptr || m_horizontal.GetPath().size() < 2) {
-      return;
+      return {};
    }
    // 11,661.904 m reaches the corners of a 20 km by 12 km corridor piece.
    const auto waypoints = m_stores.waypoints->SearchAlong(m_horizontal.GetPath(), 10000.0f, 11661.904f, 0xffff);
@@ -304,27 +325,30 @@ void PathProfileImage::DrawPOI(QPainter& painter) const
    std::stable_sort(marks.begin(), marks.end(), [](const Mark& a, const Mark& b) {
       return a.rank != b.rank ? a.rank < b.rank : a.cross < b.cross;
    });
-   const float spacing = std::max(MarkSpacing, static_cast<float>(painter.fontMetrics().height()) + 2.0f);
-   std::vector<const Mark*> kept;
+   const float spacing = std::max(MarkSpacing, static_cast<float>(font.height()) + 2.0f);
+   std::vector<NameMark> kept;
    for (const Mark& m : marks) {
-      if (std::none_of(kept.begin(), kept.end(),
-                       [&](const Mark* k) { return std::fabs(k->x - m.x) < spacing; })) {
-         kept.push_back(&m);
+      if (std::none_of(kept.begin(), kept.end(), [&](const NameMark& k) { return std::fabs(k.x - m.x) < spacing; })) {
+         // A list's 8-bit Latin-1 name decodes as UTF-8 only by chance.
+         const std::string& key = m.waypoint->GetKeyName();
+         kept.push_back({m.x, utf8::IsValid(key) ? QString::fromStdString(key)
+                                                 : QString::fromLatin1(key.data(), static_cast<int>(key.size()))});
       }
    }
+   return kept;
+}
+
+void PathProfileImage::DrawPOI(QPainter& painter) const
+{
+   const std::vector<NameMark> kept = PlaceNames(painter.fontMetrics());
    painter.setPen(QPen(QBrush(Qt::black), 2.0, Qt::DashLine));
-   for (const Mark* m : kept) {
-      const QPointF ground = m_terrain.GetLinePoint(m->x);
-      painter.drawLine(static_cast<int>(m->x), 0, static_cast<int>(m->x), static_cast<int>(ground.y()));
+   for (const NameMark& m : kept) {
+      const QPointF ground = m_terrain.GetLinePoint(m.x);
+      painter.drawLine(static_cast<int>(m.x), 0, static_cast<int>(m.x), static_cast<int>(ground.y()));
       painter.save();
-      painter.translate(m->x, 3);
+      painter.translate(m.x, 3);
       painter.rotate(-90);
-      // A list's 8-bit Latin-1 name decodes as UTF-8 only by chance.
-      const std::string& key = m->waypoint->GetKeyName();
-      const QString name = utf8::IsValid(key) ? QString::fromStdString(key)
-                                              : QString::fromLatin1(key.data(), static_cast<int>(key.size()));
-      panel::Commons::DrawText(painter, QPointF(0, 0), name,
-                               m->x <= 2 ? QPointF(1.0, 0.0) : QPointF(1.0, 1.0));
+      panel::Commons::DrawText(painter, QPointF(0, 0), m.name, m.x <= LeftEdge ? QPointF(1.0, 0.0) : QPointF(1.0, 1.0));
       painter.restore();
    }
 }

@@ -6,10 +6,12 @@
 #include "panel/chart/profile/TerrainProfile.h"
 
 #include <QPointF>
+#include <QString>
 #include <QVector>
 
 #include <vector>
 
+class QFontMetrics;
 class QPainter;
 
 namespace option {
@@ -46,7 +48,17 @@ public:
    const TerrainProfile& GetTerrain() const noexcept { return m_terrain; }
 
 private:
+   // A waypoint's name over its line at x.
+   struct NameMark
+   {
+      float x;
+      QString name;
+   };
+
    void ConstructTerrain(float altBottom, float altTop);
+   // The names along the path that get a line, one to a column a text
+   // line wide in that font.
+   std::vector<NameMark> PlaceNames(const QFontMetrics& font) const;
    // The outline of a crossing from x0 to x1 and the floor's y at its middle.
    std::pair<QVector<QPointF>, float> MakeZonePolygon(const vazu::airspace::Zone* zone, float x0, float x1) const;
    static void DrawZone(QPainter& painter, const QVector<QPointF>& outline, const ::option::AirspaceStyle& style);

@@ -232,6 +232,61 @@ TEST_F(PathProfileImageTest, MarksAlongThePathKeepTheirSpacingNearestFirst)
    EXPECT_EQ(lineAt(140, 390), 0);
 }
 
+// The route editor's profile at each board screen (its lower 30 %): the
+// departure's name, read upwards right of its line at the left edge, leaves
+// every altitude label whole.
+TEST_F(PathProfileImageTest, ANameAtTheLeftEdgeLeavesTheAltitudeLabelsWhole)
+{
+   const std::vector<map::Coordinate3D> path = TilePath(WestLongitude() + 0.05f, WestLongitude() + 0.45f);
+   m_model->GetNavigationStore().AddUserWaypoint(
+      vazu::waypoint::User(path.front(), "DEPARTURE", "", vazu::waypoint::UserType::Imported));
+   for (const QSize screen : {QSize(1024, 600), QSize(1280, 800), QSize(800, 600), QSize(600, 1024)}) {
+      const QSize size(screen.width(), screen.height() * 3 / 10);
+      QImage ground(size, QImage::Format_RGBA8888);
+      ground.fill(Qt::transparent);
+      QImage lines = ground;
+      QImage all = ground;
+      {
+         QPainter groundPainter(&ground);
+         QPainter linesPainter(&lines);
+         QPainter allPainter(&all);
+         for (QPainter* painter : {&groundPainter, &linesPainter, &allPainter}) {
+            pp::PathProfileImage profile(*painter, profiletest::StoresOf(*m_model),
+                                         profiletest::InputsOf(*m_model, {}), path, 0, 3000);
+            profile.DrawProfile(*painter);
+            if (painter != &groundPainter) {
+               profile.DrawAltitudeLines(*painter);
+            }
+            if (painter == &allPainter) {
+               profile.DrawPOI(*painter);
+            }
+         }
+      }
+      // The labels' pixels: what the lines added on the left, off the rows
+      // of the dotted lines themselves and right of the name's dashed line.
+      std::set<int> dotted;
+      for (int y = 0; y < size.height(); ++y) {
+         for (int x = size.width() - 50; x < size.width(); ++x) {
+            if (lines.pixel(x, y) != ground.pixel(x, y)) {
+               dotted.insert(y);
+            }
+         }
+      }
+      int labels = 0;
+      int covered = 0;
+      for (int y = 0; y < size.height(); ++y) {
+         for (int x = 3; x < 100 && dotted.count(y) == 0; ++x) {
+            if (lines.pixel(x, y) != ground.pixel(x, y)) {
+               ++labels;
+               covered += all.pixel(x, y) != lines.pixel(x, y) ? 1 : 0;
+            }
+         }
+      }
+      EXPECT_GT(labels, 50) << screen.width();
+      EXPECT_EQ(covered, 0) << screen.width() << "x" << screen.height();
+   }
+}
+
 TEST_F(PathProfileImageTest, SummitRaisesTheTopAndTerrainBelowTheBottomIsCut)
 {
    const float ground = GroundHeight();

@@ -1,6 +1,7 @@
 #include "panel/items/param/AbstractParam.h"
 
 #include "foundation/time/MonotonicClock.h"
+#include "gl/FontRenderer.h"
 #include "panel/Commons.h"
 #include "panel/PainterGL.h"
 #include "panel/items/utils/Blink.h"
@@ -87,6 +88,13 @@ void AbstractParam::DrawValue(PainterGL* painter, const parameter::Parameter* pa
 {
    const auto [text, colour] = GetValueColor(*parameter);
    Commons::UseFont(painter, FontSize::Medium, colour, 1.0f, QColor(), -1.0f);
+   // A value with its unit wider than its box ("796°C" beside a bar at the
+   // screen's right edge) is drawn smaller, never past the box.
+   const double width = painter->GetFontRenderer().GetStringSize(text).width();
+   if (width > rect.width() && rect.width() > 0) {
+      const auto size = static_cast<float>(Commons::GetFontHeight(FontSize::Medium) * rect.width() / width);
+      painter->SetFont(size, colour, 1.0f, QColor(), -1.0f);
+   }
    painter->AddText(text, QRectF(rect.left(), rect.top(), rect.width(), rect.height()), align, 0.5f);
 }
 

@@ -11,6 +11,7 @@
 #include "foundation/file/MemoryFile.h"
 #include "foundation/tests/support/ScratchDir.h"
 #include "foundation/time/MonotonicClock.h"
+#include "foundation/units/Unit.h"
 #include "gl/ShaderProgram.h"
 #include "navigation/waypoint/HashContainer.h"
 #include "panel/Commons.h"
@@ -29,6 +30,7 @@
 #include "panel/items/extras/Trim.h"
 #include "panel/items/engine/EngineShutOff.h"
 #include "panel/items/gyro/DirectionalGyro.h"
+#include "panel/items/param/Bar.h"
 #include "panel/panels/PanelChart.h"
 #include "panel/panels/PanelEngine.h"
 #include "panel/panels/PanelSet.h"
@@ -404,6 +406,87 @@ TEST_F(PanelScreenTest, TheEngineGaugeZeroIsBuiltFromItsDefaultAndShowsTheSimula
       const float angle = scale::qt::Scale::GetAngle(value, scale.GetArc(), flow->GetUserBands().GetRange());
       EXPECT_GT(WhiteNear(shot, NeedleAt(*panel, *gauge, scale, angle)), 3) << "the needle at " << value;
    }
+}
+
+// The modern panels' engine strips at every screen of the board, on a hot
+// engine: each lying bar's value with its unit ("796\u00b0C") is drawn whole
+// inside its box, also where the box ends at the screen's right edge.
+TEST_F(PanelScreenTest, TheEngineStripsValuesStayWholeInTheirBoxesAtEveryScreen)
+{
+   common::FakeMonotonicClock clock(0x400000);
+   FlyFourMinutes(clock);
+   parameter::Parameter* egt = model->GetParameters().Find(can::Id::EGT);
+   ASSERT_GT(egt->GetCount(), 0);
+   egt->SetTimeConstant(0.0f);
+   for (int i = 0; i < egt->GetCount(); ++i) {
+      store.Store(can::Id::EGT, static_cast<std::uint8_t>(i),
+                  can::StampedRegister(can::Register::FromFloat(i == 0 ? 796.0f : 750.0f), common::GetTime()));
+      egt->ForceValue(i);
+   }
+   egt->SetDisplayable(true);
+   ASSERT_NEAR(egt->GetValueUser(0), 796.0f, 0.5f);
+   // The display's unit signs after the values.
+   const unit::FormatterUtf8 formatter;
+   vazu::format::SetUnitFormatter(&formatter);
+   struct Uninstall
+   {
+      ~Uninstall() { vazu::format::SetUnitFormatter(nullptr); }
+   } uninstall;
+
+   const auto collect = [](const AbstractItem* item, auto&& self,
+                           std::vector<const item::param::BarHorizontal*>& out) -> void {
+      if (const auto* bar = dynamic_cast<const item::param::BarHorizontal*>(item)) {
+         out.push_back(bar);
+      }
+      if (const auto* group = dynamic_cast<const AbstractItemGroup*>(item)) {
+         for (const auto& child : group->GetChildren()) {
+            self(child.get(), self, out);
+         }
+      }
+   };
+   const auto lit = [](const QColor& c) { return std::max({c.red(), c.green(), c.blue()}) > 150; };
+   bool sawEgt = false;
+   for (const QSize size : {QSize(1024, 600), QSize(1280, 800), QSize(800, 600), QSize(600, 1024)}) {
+      auto w = Make(size, false);
+      w->show();
+      ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+      for (const Role role : {Role::ComboAhrs, Role::ComboChart}) {
+         const std::string where = std::to_string(size.width()) + "x" + std::to_string(size.height()) + " role "
+                                 + std::to_string(static_cast<int>(role));
+         if (w->ActivatePanel(role) == nullptr) {
+            continue;
+         }
+         AbstractPanel* panel = w->GetActivePanel();
+         const QImage shot = Grab(*w, 5);
+         std::vector<const item::param::BarHorizontal*> bars;
+         collect(panel, collect, bars);
+         for (const item::param::BarHorizontal* bar : bars) {
+            const QRect value = bar->GetValueRect().translated(panel->MapToScreen(bar->GetGeometry().topLeft(), bar));
+            const QRect box = value.intersected(QRect(QPoint(0, 0), size));
+            if (box.isEmpty() || !bar->IsVisible()) {
+               continue;
+            }
+            sawEgt = sawEgt || bar->GetParameters().front() == egt;
+            // The text's columns: lit somewhere between the box's top and
+            // bottom; the last column of the box stays dark.
+            int first = -1;
+            int last = -1;
+            for (int x = box.left(); x <= box.right(); ++x) {
+               for (int y = box.top(); y <= box.bottom(); ++y) {
+                  if (lit(shot.pixelColor(x, y))) {
+                     first = first < 0 ? x : first;
+                     last = x;
+                     break;
+                  }
+               }
+            }
+            const std::string name = bar->GetParameters().front()->GetName(parameter::NameLength::Abbreviation);
+            EXPECT_GE(first, 0) << where << " " << name;
+            EXPECT_LT(last, value.right()) << where << " " << name << " box " << value.left() << ".." << value.right();
+         }
+      }
+   }
+   EXPECT_TRUE(sawEgt);
 }
 
 // The classic centre's gyro as the pilot sees it: the rose turns with the
