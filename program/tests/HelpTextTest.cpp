@@ -20,18 +20,18 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Answer
+struct HelpAnswer
 {
    std::string out;
    int code = -1;
 };
 
 // The program's standard output and its exit code (its errors are dropped).
-Answer Run(const fs::path& program, const std::string& arguments)
+HelpAnswer AskProgram(const fs::path& program, const std::string& arguments)
 {
    const std::string line = "'" + program.string() + "' " + arguments + " 2>/dev/null";
    FILE* pipe = ::popen(line.c_str(), "r");
-   Answer a;
+   HelpAnswer a;
    if (pipe == nullptr) {
       return a;
    }
@@ -47,7 +47,7 @@ Answer Run(const fs::path& program, const std::string& arguments)
 
 // Whether a line of the help starts, after its indent, with the name: the
 // option has a line of its own that says what it does.
-bool Describes(const std::string& help, const std::string& name)
+bool HelpDescribes(const std::string& help, const std::string& name)
 {
    std::istringstream lines(help);
    for (std::string line; std::getline(lines, line);) {
@@ -67,7 +67,7 @@ bool Describes(const std::string& help, const std::string& name)
 // with "unitsim" are the simulator's, those of scripts/test are that
 // script's own, other commands are not ours; the rest go to the display
 // (scripts/run hands them on).
-std::set<std::pair<std::string, std::string>> NamedInReadme()
+std::set<std::pair<std::string, std::string>> ReadmeOptions()
 {
    std::ifstream in(fs::path(TARVO_SOURCE_DIR) / "README.md");
    std::stringstream text;
@@ -107,23 +107,23 @@ TEST(HelpTextTest, HelpAnswersWithZeroAndDescribesWhatTheReadmeNames)
    if (!fs::exists(tarvo) || !fs::exists(unitsim)) {
       GTEST_SKIP() << "tarvo or unitsim not built";
    }
-   const Answer help[] = {Run(tarvo, "--help"), Run(unitsim, "--help")};
+   const HelpAnswer help[] = {AskProgram(tarvo, "--help"), AskProgram(unitsim, "--help")};
    const std::string names[] = {"tarvo", "unitsim"};
    for (int i = 0; i < 2; ++i) {
       EXPECT_EQ(help[i].code, 0) << names[i];
       EXPECT_EQ(help[i].out.rfind("usage: " + names[i], 0), 0u) << names[i] << ": " << help[i].out;
    }
-   const auto named = NamedInReadme();
+   const auto named = ReadmeOptions();
    // The spans the README surely has: the parse found them.
    EXPECT_TRUE(named.contains({"tarvo", "TARVO_ROOT"}));
    EXPECT_TRUE(named.contains({"tarvo", "--screen"}));
    EXPECT_TRUE(named.contains({"unitsim", "--seconds"}));
    for (const auto& [program, name] : named) {
-      EXPECT_TRUE(Describes(help[program == "tarvo" ? 0 : 1].out, name)) << program << " --help: " << name;
+      EXPECT_TRUE(HelpDescribes(help[program == "tarvo" ? 0 : 1].out, name)) << program << " --help: " << name;
    }
    // Asked for wrongly, the usage is an error.
-   EXPECT_EQ(Run(tarvo, "--seconds").code, 255);
-   EXPECT_EQ(Run(unitsim, "--no-such-option").code, 2);
+   EXPECT_EQ(AskProgram(tarvo, "--seconds").code, 255);
+   EXPECT_EQ(AskProgram(unitsim, "--no-such-option").code, 2);
 }
 
 } // namespace
