@@ -122,11 +122,7 @@ void PrintUsage(bool asked)
       "  --charts        adds a made-up raster and approach chart\n"
       "and hands every other argument to tarvo. Ctrl-C ends both programs.";
    // clang-format on
-   if (asked) {
-      TARVO_OUT(app, "{}", Text);
-   } else {
-      TARVO_LOG(app, "{}", Text);
-   }
+   TARVO_LOG_AT(app, asked ? common::log::Level::Out : common::log::Level::Info, "{}", Text);
 }
 
 } // namespace core

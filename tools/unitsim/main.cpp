@@ -105,11 +105,7 @@ void PrintUsage(bool asked)
       "  --help: this text.\n"
       "  Ctrl-C (or SIGTERM) ends it.";
    // clang-format on
-   if (asked) {
-      TARVO_OUT(tools, "{}", Text);
-   } else {
-      TARVO_LOG(tools, "{}", Text);
-   }
+   TARVO_LOG_AT(tools, asked ? common::log::Level::Out : common::log::Level::Info, "{}", Text);
 }
 
 std::optional<Options> ParseOptions(int argc, char** argv)
