@@ -54,15 +54,19 @@ int RunProgram(int argc, char** argv, const MainWindowFactory& makeMainWindow, c
       return -1;
    }
    const StartArguments arguments = ParseStartArguments(argc, argv);
-   if (arguments.help || !arguments.error.empty()) {
+   if (!arguments.error.empty()) {
       common::log::Install(false);
-      if (!arguments.error.empty()) {
-         TARVO_WARN(app, "tarvo: {}", arguments.error);
-      }
-      PrintUsage();
+      TARVO_WARN(app, "tarvo: {}", arguments.error);
+      PrintUsage(false);
       // Never an exit state: the launcher would power off, restart or
       // reboot, and start the program again with the same arguments.
       return -1;
+   }
+   if (arguments.help) {
+      // Asked for by a person at a terminal, never by the launcher.
+      common::log::Install(false);
+      PrintUsage(true);
+      return 0;
    }
    const StartOptions* options = &arguments.options;
    // Every line goes through the one logging facility; "-debug" lets its

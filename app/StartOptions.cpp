@@ -88,19 +88,41 @@ StartArguments ParseStartArguments(int argc, char** argv)
    return r;
 }
 
-void PrintUsage()
+void PrintUsage(bool asked)
 {
-   TARVO_LOG(app, "usage: tarvo [--can=socket:<interface>|virtual:<folder>] [--seconds N] [--serial N]\n"
-                  "             [--engine TYPE] [--screen WxH] [--no-screen] [--panel NAME] [-touch] [-debug]\n"
-                  "             [--help] [Qt's own options, such as -platform NAME]\n"
-                  "  --screen WxH   the window's size, one of the board's screens (1024x600,\n"
-                  "                 1280x800, 800x600, 600x1024); default the primary screen's\n"
-                  "  --no-screen    runs without a window (as where no screen exists)\n"
-                  "  --panel NAME   the panel shown first: chart, classic, engine, modern-chart, ...\n"
-                  "                 (default the layout's start screen)\n"
-                  "  --engine TYPE  starts with the predefined bands and alarms of an engine type\n"
-                  "                 (300 Rotax 912 iS, 100 Rotax 912 100 HP, ...), as the parameter\n"
-                  "                 editor applies them; without it the parameters have no bands.");
+   // clang-format off
+   constexpr std::string_view Text =
+      "usage: tarvo [options] [Qt's own options, such as -platform NAME]\n"
+      "  --can=socket:<interface>  the CAN port: SocketCAN on that interface (can0 when none)\n"
+      "  --can=virtual:<folder>    the virtual bus of that folder, which tools/unitsim joins\n"
+      "                  (default: SocketCAN when can0 exists, else the virtual bus in\n"
+      "                  tmp/vcan below TARVO_ROOT)\n"
+      "  --seconds N     ends after N seconds as a power-off does (exit 0)\n"
+      "  --serial N      the board's serial number in place of the stored one\n"
+      "  --engine TYPE   starts with the predefined bands and alarms of an engine type\n"
+      "                  (300 Rotax 912 iS, 100 Rotax 912 100 HP, ...), as the parameter\n"
+      "                  editor applies them; without it the parameters have no bands\n"
+      "  --screen WxH    the window's size, one of the board's screens (1024x600,\n"
+      "                  1280x800, 800x600, 600x1024); default the primary screen's\n"
+      "  --no-screen     runs without a window, as where no screen exists\n"
+      "  --panel NAME    the panel shown first: chart, classic, engine, modern-chart, ...\n"
+      "                  (default the layout's start screen)\n"
+      "  -touch          the touch interface a touch screen gets by itself: the on-screen\n"
+      "                  keyboard and the route-planning panel\n"
+      "  -debug          lets the debug lines out (also --debug)\n"
+      "  --help          this text\n"
+      "Environment:\n"
+      "  TARVO_ROOT      the data root in front of every absolute path the program\n"
+      "                  touches (tmp, db, map, etc, dev, sys, proc, rw); unset on the\n"
+      "                  board only, where the program also sets the system clock\n"
+      "  DISPLAY         the X display of the window; off the board, without it (nor\n"
+      "                  WAYLAND_DISPLAY) the program runs as with --no-screen\n"
+      "scripts/run builds Release and starts tarvo with tools/unitsim on .run-root/; it\n"
+      "takes --screen and --panel as above and\n"
+      "  --charts        adds a made-up raster and approach chart\n"
+      "and hands every other argument to tarvo. Ctrl-C ends both programs.";
+   // clang-format on
+   TARVO_LOG_AT(app, asked ? common::log::Level::Out : common::log::Level::Info, "{}", Text);
 }
 
 } // namespace core

@@ -44,6 +44,8 @@ struct StartArguments
    std::vector<std::string> others; // not the program's, in order
 };
 StartArguments ParseStartArguments(int argc, char** argv);
-void PrintUsage();
+// The options and what each does: on standard output when asked for
+// ("--help"), else on standard error after the error that brought it.
+void PrintUsage(bool asked);
 
 } // namespace core

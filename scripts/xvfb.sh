@@ -6,10 +6,14 @@
 # -noreset: an X server resets when its last client leaves, and a client
 # that connects during the reset fails to start ("could not connect to
 # display").
+# setsid: a session of its own, so that Ctrl-C, which reaches the whole
+# process group, leaves the server to the caller's clean-up; in the group
+# it would end at once under a display still ending, which Qt then ends as
+# a broken X connection.
 start_xvfb() {
   local n=$1
   while [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; do n=$((n + 1)); done
-  Xvfb ":$n" -screen 0 "$2x24" -nolisten tcp -noreset >/dev/null 2>&1 &
+  setsid Xvfb ":$n" -screen 0 "$2x24" -nolisten tcp -noreset >/dev/null 2>&1 &
   xvfb_pid=$!
   export DISPLAY=":$n"
   for _ in $(seq 100); do

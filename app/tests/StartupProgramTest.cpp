@@ -206,7 +206,6 @@ TEST_F(StartupProgramTest, ArgumentsOfQtStartTheProgramAndAMalformedValueEndsItW
       {{"--screen=bad"}, 255, "tarvo: --screen: 'bad' is no size WxH from 320x240 to 4096x4096\nusage: tarvo", false},
       {{"--seconds", "1", "--engine"}, 255, "tarvo: --engine: its value is missing\nusage: tarvo", false},
       {{"--serial", "12a"}, 255, "tarvo: --serial: not a serial number\nusage: tarvo", false},
-      {{"--help"}, 255, "usage: tarvo", false},
    };
    for (const Case& c : cases) {
       std::vector<std::string> arguments{program.string()};

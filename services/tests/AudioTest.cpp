@@ -432,4 +432,22 @@ TEST_F(PlayerAlsa, WithoutADeviceSoundsAreTakenAndDropped)
    EXPECT_FALSE(fs::exists(capture));
 }
 
+// scripts/run's configuration on a machine without a sound card: the
+// sounds go to nothing and the mixer is not found, with not a line from
+// ALSA or the player.
+TEST_F(PlayerAlsa, TheRunsConfigurationWithoutACardPlaysToNothingSilently)
+{
+   ::setenv("ALSA_CONFIG_PATH", TARVO_SOURCE_DIR "/scripts/asound-null.conf", 1);
+   testing::internal::CaptureStdout();
+   testing::internal::CaptureStderr();
+   {
+      core::audio::Player player(CPU::PC);
+      player.Push(std::vector<short>(100, 3));
+      player.SetVolume(50);
+      ASSERT_TRUE(WaitUntil([&] { return player.IsEmpty(); }));
+   }
+   testing::internal::GetCapturedStdout();
+   EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
 } // namespace

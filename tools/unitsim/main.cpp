@@ -37,6 +37,7 @@ struct Options
    std::uint32_t startS = 0;  // seconds into the flight where it starts
    bool loop = false;
    bool overheat = false;
+   bool help = false;                      // "--help": the usage text, no run
    bool testMode = false;                  // asks the display to enter its test mode
    std::optional<std::uint8_t> bootloader; // hardware id of a unit waiting in its boot loader
    std::string reportFile;                 // the production station asks for the report, kept here
@@ -53,19 +54,58 @@ constexpr std::uint8_t StationNode = 250;
 constexpr std::uint8_t StationHardwareId = 60;
 constexpr std::uint32_t StationSerial = 333;
 
-void PrintUsage()
+// The options and what each does: on standard output when asked for
+// ("--help"), else on standard error.
+void PrintUsage(bool asked)
 {
-   TARVO_LOG(
-      tools,
-      "usage: unitsim [--bus <folder>] [--seconds N] [--loop] [--overheat]\n               [--start-at S] [--test-mode] [--bootloader "
-      "<hardware id>]\n               [--report-station <file>] [--grip]\n               [--autopilot] [--transition]\n               [--refuse-transfers N] [--stall-transfers N]\n               [--stall-data-transfers N]\n  Plays an air-data/attitude/GNSS unit (node 210) and an engine unit (node 230,\n  Rotax "
-      "912 iS) on the virtual CAN bus along a scripted circuit (engine running,\n  taxi, take-off, climb, turn, "
-      "cruise, "
-      "descent, landing, taxi back, engine stop;\n  about 10.7 minutes). Without --loop it ends with the flight.\n  "
-      "--overheat: after the cruise the oil "
-      "temperature climbs into its red range\n  (1.5 minutes more).\n  --start-at: the flight starts S seconds into its script (0-3600; 90 is\n  airborne in the climb, 200 in the turn).\n  --test-mode: asks the display to start its test "
-      "mode once it is on the\n  bus.\n  --bootloader: also a unit of that "
-      "hardware id (1-255) in its boot loader,\n  asking for its firmware and reporting the image it received.\n  --report-station: also the production station (serial 333), which asks\n  the display for its report every 5 s until the archive comes, and keeps\n  it in the file; no engine unit runs then.\n  --grip: also a stick grip (node 215, serial 1100), for its key map.\n  --autopilot: also the autopilot's servos (nodes 150 and 151, serials 6001\n  and 9001, hardware 1.3 and 2.1), their firmware transition done.\n  --transition: the autopilot's servos waiting for their firmware transition\n  (implies --autopilot).\n  --refuse-transfers N: the unit at node N refuses every push and download\n  the display asks of it (a full or busy flash), so each of its tries fails.\n  --stall-transfers N: the unit at node N takes no frame in, so each of the\n  display's tries waits out its time; its signs of life go on, but it never\n  answers the display's questions for its identity, so the display never\n  knows it whole and starts no transfer with it.\n  --stall-data-transfers N: the unit at node N makes itself known (it\n  answers its module information and configuration and the commands) but\n  takes no frame of a transfer in (downloads, uploads, pushes, pulls, flash\n  programming): the display starts its transfers with it, and each try\n  waits out its time and is tried again.");
+   // clang-format off
+   constexpr std::string_view Text =
+      "usage: unitsim [--bus <folder>] [--seconds N] [--loop] [--overheat]\n"
+      "               [--start-at S] [--test-mode] [--bootloader <hardware id>]\n"
+      "               [--report-station <file>] [--grip]\n"
+      "               [--autopilot] [--transition]\n"
+      "               [--refuse-transfers N] [--stall-transfers N]\n"
+      "               [--stall-data-transfers N] [--help]\n"
+      "  Plays an air-data/attitude/GNSS unit (node 210) and an engine unit (node 230,\n"
+      "  Rotax 912 iS) on the virtual CAN bus along a scripted circuit (engine running,\n"
+      "  taxi, take-off, climb, turn, cruise, descent, landing, taxi back, engine stop;\n"
+      "  about 10.7 minutes, 12.2 with --overheat).\n"
+      "  --bus: the virtual bus's folder (default tmp/vcan below TARVO_ROOT, where the\n"
+      "  display looks by default).\n"
+      "  --seconds N: ends after N seconds.\n"
+      "  --loop: flies the circuit again and again; without it the program ends with\n"
+      "  the flight.\n"
+      "  --overheat: after the cruise the oil temperature climbs into its red range\n"
+      "  (1.5 minutes more).\n"
+      "  --start-at: the flight starts S seconds into its script (0-3600; 90 is\n"
+      "  airborne in the climb, 200 in the turn).\n"
+      "  --test-mode: asks the display to start its test mode once it is on the\n"
+      "  bus.\n"
+      "  --bootloader: also a unit of that hardware id (1-255) in its boot loader,\n"
+      "  asking for its firmware and reporting the image it received.\n"
+      "  --report-station: also the production station (serial 333), which asks\n"
+      "  the display for its report every 5 s until the archive comes, and keeps\n"
+      "  it in the file; no engine unit runs then.\n"
+      "  --grip: also a stick grip (node 215, serial 1100), for its key map.\n"
+      "  --autopilot: also the autopilot's servos (nodes 150 and 151, serials 6001\n"
+      "  and 9001, hardware 1.3 and 2.1), their firmware transition done.\n"
+      "  --transition: the autopilot's servos waiting for their firmware transition\n"
+      "  (implies --autopilot).\n"
+      "  --refuse-transfers N: the unit at node N refuses every push and download\n"
+      "  the display asks of it (a full or busy flash), so each of its tries fails.\n"
+      "  --stall-transfers N: the unit at node N takes no frame in, so each of the\n"
+      "  display's tries waits out its time; its signs of life go on, but it never\n"
+      "  answers the display's questions for its identity, so the display never\n"
+      "  knows it whole and starts no transfer with it.\n"
+      "  --stall-data-transfers N: the unit at node N makes itself known (it\n"
+      "  answers its module information and configuration and the commands) but\n"
+      "  takes no frame of a transfer in (downloads, uploads, pushes, pulls, flash\n"
+      "  programming): the display starts its transfers with it, and each try\n"
+      "  waits out its time and is tried again.\n"
+      "  --help: this text.\n"
+      "  Ctrl-C (or SIGTERM) ends it.";
+   // clang-format on
+   TARVO_LOG_AT(tools, asked ? common::log::Level::Out : common::log::Level::Info, "{}", Text);
 }
 
 std::optional<Options> ParseOptions(int argc, char** argv)
@@ -73,7 +113,9 @@ std::optional<Options> ParseOptions(int argc, char** argv)
    Options o;
    common::CommandLine args(argc, argv);
    while (args.Next()) {
-      if (args.Flag("--loop")) {
+      if (args.Flag("--help")) {
+         o.help = true;
+      } else if (args.Flag("--loop")) {
          o.loop = true;
       } else if (args.Flag("--overheat")) {
          o.overheat = true;
@@ -329,8 +371,12 @@ int main(int argc, char** argv)
 {
    const std::optional<Options> options = ParseOptions(argc, argv);
    if (!options) {
-      PrintUsage();
+      PrintUsage(false);
       return 2;
+   }
+   if (options->help) {
+      PrintUsage(true);
+      return 0;
    }
    QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false"));
 
