@@ -136,7 +136,7 @@ void MenuAutopilot::Fill(TreeMenu* tree) const
       tree->AddRow(new MenuItemCallback("Disconnect", IconDisconnect, [&model] { model.DisconnectAutopilot(); }));
    } else {
       tree->AddRow(new MenuItemCallback("Level", IconLevel,
-                                        [&model] { model.SetNavigationBugLevel(Action::Local, ActivateAP::Yes); }));
+                                        [&model] { model.CommandLevel(Action::Local, ActivateAP::Yes); }));
    }
    // Starts from the track flown: the target's bearing while lateral
    // navigation is on, else the azimuth bug.

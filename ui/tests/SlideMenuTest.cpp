@@ -170,6 +170,34 @@ TEST_F(AutopilotMenuTest, RemembersTheTrackAndAltitudeRows)
    slide.Hide();
 }
 
+// Level without a current track or altitude is refused, and the pilot is
+// told why on the pop-up; with both current it levels and tells nothing.
+TEST_F(AutopilotMenuTest, ARefusedLevelTellsThePilotWhy)
+{
+   testmodel::FakePopup popup;
+   m_model.SetPopup(&popup);
+   const auto chooseLevel = [this] {
+      menu::MenuAutopilot slide(0, &m_window, m_model);
+      slide.Show();
+      ASSERT_EQ(slide.GetTree()->GetCurrentRow()->GetTitle(), QStringLiteral("Level"));
+      Knob::Ok();
+      EXPECT_FALSE(slide.isVisible());
+   };
+   chooseLevel();
+   popup.ShowIfAny();
+   EXPECT_EQ(popup.GetShown().GetText(), vazu::ModelVisible::LevelRefused);
+   EXPECT_TRUE(m_model.navigationChanges.empty());
+
+   popup.Close(vazu::message::Acknowledge::Explicit, 0);
+   m_bench.Put(can::Id::YawTrackAngle, 1.0f);
+   m_bench.Put(can::Id::BaroCorrectedAltitude, 900.0f);
+   chooseLevel();
+   popup.ShowIfAny();
+   EXPECT_TRUE(popup.GetShown().IsEmpty());
+   EXPECT_EQ(m_model.navigationChanges.size(), 1u);
+   m_model.SetPopup(nullptr);
+}
+
 // The track row starts from the track flown: the bearing to the target
 // while lateral navigation is on, the azimuth bug otherwise.
 TEST_F(AutopilotMenuTest, TheTrackRowStartsFromTheDesiredTrack)
