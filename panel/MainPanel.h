@@ -25,7 +25,9 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -183,6 +185,9 @@ public:
    void KeepCommonSources(std::shared_ptr<void> sources) { m_commonSources = std::move(sources); }
    SimpleGroup& GetSimpleGroup() noexcept { return *m_simpleGroup; }
    widget::Popup& GetPopup() noexcept { return *m_popup; }
+   // Told when the font of the instruments' numbers and labels did not load.
+   static constexpr std::string_view FontMissingCaution =
+      "Display font missing or damaged.\nInstrument numbers and labels cannot be shown.";
    menu::ApplicationMenu& GetApplicationMenu() noexcept { return *m_applicationMenu; }
 
    // Keys and knob, as the key handler gives them.
