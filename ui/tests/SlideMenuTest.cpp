@@ -101,6 +101,28 @@ TEST_F(SlideMenuTest, AChoiceByKeyHandsTheKeysBackToTheWindow)
    EXPECT_EQ(QApplication::focusWidget(), &m_window);
 }
 
+// A row whose content came after the menu showed joins it where it is put,
+// and the menu grows upwards: its bottom stays on the window's bottom edge.
+TEST_F(SlideMenuTest, ARowAddedWhileShownGrowsTheMenuUpwards)
+{
+   ApplicationMenu slide(0, &m_window);
+   slide.fill = [](TreeMenu* tree) {
+      tree->AddRow(QStringLiteral("A"), QVariant(1), QIcon(), menu::type::EditValue);
+      tree->AddRow(QStringLiteral("C"), QVariant(3), QIcon(), menu::type::EditValue);
+   };
+   slide.Show();
+   ASSERT_TRUE(uitest::WaitUntil([&slide] { return slide.GetTimeLine()->state() == QTimeLine::NotRunning; }));
+   const int before = slide.height();
+   auto* row = new MenuItemBase();
+   row->SetType(menu::type::EditValue);
+   row->SetTitle(QStringLiteral("B"));
+   slide.InsertRow(row, slide.GetTree()->topLevelItem(1));
+   EXPECT_EQ(slide.GetTree()->indexOfTopLevelItem(row), 1);
+   EXPECT_GT(slide.height(), before);
+   EXPECT_EQ(slide.y() + slide.GetTree()->frameGeometry().height(), m_window.height());
+   EXPECT_EQ(slide.GetTree()->GetCurrentRow()->GetTitle(), QStringLiteral("A"));
+}
+
 class AutopilotMenuTest : public SlideMenuTest
 {
 protected:
