@@ -778,10 +778,7 @@ public:
    explicit ModelKeyCommands(tarvo::Model& model) : m_model(model) {}
 
    void DisconnectAutopilot() override { m_model.DisconnectAutopilot(); }
-   void SetBugLevel() override
-   {
-      m_model.SetNavigationBugLevel(vazu::navigation::Action::Local, vazu::ActivateAP::Yes);
-   }
+   void SetBugLevel() override { m_model.CommandLevel(vazu::navigation::Action::Local, vazu::ActivateAP::Yes); }
    std::uint8_t UserCommand(int id) override
    {
       const auto& commands = m_model.GetOptions().userCommand.commands;

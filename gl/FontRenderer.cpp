@@ -137,7 +137,11 @@ void FontRenderer::Initialize(QObject* parent)
    if (m_texture == 0) {
       Gl()->glGenTextures(1, &m_texture);
    }
-   SetFont(LoadFontTexture((ShaderProgramCommon::s_qsPath + QStringLiteral("Orvelant.ftx")).toStdString()));
+   const std::string path = (ShaderProgramCommon::s_qsPath + QStringLiteral("Orvelant.ftx")).toStdString();
+   SetFont(LoadFontTexture(path));
+   if (!HasGlyphs()) {
+      TARVO_WARN(gl, "Font texture {} missing or damaged: no GL text can be drawn.", path);
+   }
    Bind();
 }
 

@@ -84,6 +84,8 @@ public:
    // when neither exists.
    const FontGlyph* FindGlyph(std::uint32_t codePoint) const;
    FontTexture& GetFont() noexcept { return m_font; }
+   // False when the font file was missing or damaged: no text can be drawn.
+   bool HasGlyphs() const noexcept { return !m_font.glyphs.empty() && !m_font.image.isNull(); }
    int GetMargin() const noexcept { return m_margin; }
    void SetFont(FontTexture&& font);
 

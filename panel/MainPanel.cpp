@@ -35,6 +35,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <limits>
 
 namespace panel {
 
@@ -476,6 +477,13 @@ void MainPanel::initializeGL()
    }
    m_painter = std::make_unique<PainterGL>(this, m_env.imageFolder);
    m_painter->SetScreenHeight(height());
+   if (!m_painter->GetFontRenderer().HasGlyphs()) {
+      // The instruments draw every number with that font: the pilot is told
+      // on the pop-up, which draws with the widgets' own font, until he
+      // acknowledges it.
+      m_env.model->PostCautionMsg(std::string(FontMissingCaution), std::numeric_limits<int>::max(), 5000,
+                                  vazu::message::Behavior::Log | vazu::message::Behavior::Popup);
+   }
    if (m_chartGlobal) {
       m_chartGlobal->Initialize(m_painter.get());
    }

@@ -25,7 +25,9 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -183,6 +185,9 @@ public:
    void KeepCommonSources(std::shared_ptr<void> sources) { m_commonSources = std::move(sources); }
    SimpleGroup& GetSimpleGroup() noexcept { return *m_simpleGroup; }
    widget::Popup& GetPopup() noexcept { return *m_popup; }
+   // Told when the font of the instruments' numbers and labels did not load.
+   static constexpr std::string_view FontMissingCaution =
+      "Display font missing or damaged.\nInstrument numbers and labels cannot be shown.";
    menu::ApplicationMenu& GetApplicationMenu() noexcept { return *m_applicationMenu; }
 
    // Keys and knob, as the key handler gives them.
@@ -195,6 +200,9 @@ public:
    // The application menu.
    void FillMenuItems(menu::TreeMenu* tree);
    void ShowMenu();
+   // How long the menu leaves a failed read of the engine unit's
+   // configuration before it tries again.
+   static constexpr std::uint32_t TankReadPauseMs = 300000;
    void ToggleAutopilotMenu() override;
    // Quick editors: a row on its own in its value dialog, cancelled after
    // 5 s without a change.
@@ -290,6 +298,9 @@ protected:
    void keyPressEvent(QKeyEvent* e) override;
 
 private:
+   // Reads the engine unit's configuration for the shown application menu
+   // and adds its Fuel row when the read brings it.
+   void ReadFuelRow();
    void InitializeTimers();
    bool gestureEvent(QGestureEvent* e);
    void OnPinch(QPinchGesture* g);
@@ -318,6 +329,7 @@ private:
    QTimer m_programmingTimer;
    std::unique_ptr<ProgressWindow> m_programming;
    menu::ApplicationMenu* m_applicationMenu = nullptr;
+   std::optional<std::uint32_t> m_tankReadFailedAt;
    menu::MenuAutopilot* m_autopilotMenu = nullptr;
    // One touch from its press to its release, timed by its events' stamps.
    enum class Touch : std::uint8_t

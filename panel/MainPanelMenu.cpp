@@ -5,6 +5,7 @@
 #include "app/TarvoModel.h"
 #include "app/base/ViewChange.h"
 #include "foundation/log/Log.h"
+#include "foundation/time/MonotonicClock.h"
 #include "panel/MenuItems.h"
 #include "ui/dialog/DialogRegistry.h"
 #include "ui/menu/MenuItemCallback.h"
@@ -45,7 +46,9 @@ void MainPanel::FillMenuItems(menu::TreeMenu* tree)
       }
    }
    if (!edit) {
-      if (GetSoftwareTankUnit() != nullptr) {
+      // Only from what has been read: ShowMenu reads the rest once the menu
+      // shows.
+      if (GetReadSoftwareTankUnit() != nullptr) {
          tree->AddRow(MakeFuelLevelMenuItem(model).release());
       }
       tree->AddRow(MakeChecklistMenuItem(this).release());
@@ -56,7 +59,40 @@ void MainPanel::FillMenuItems(menu::TreeMenu* tree)
 void MainPanel::ShowMenu()
 {
    TARVO_LOG(panel, "OnShowMenu");
+   const bool opening = !m_applicationMenu->isVisible();
    m_applicationMenu->Show();
+   if (opening) {
+      ReadFuelRow();
+   }
+}
+
+void MainPanel::ReadFuelRow()
+{
+   // The read waits on the engine unit (half a minute and more when the unit
+   // stalls its transfers): the menu shows meanwhile, and the Fuel row joins
+   // it when the read brings it. A failed read is not tried again from here
+   // for a while, so the next openings do not wait it out again.
+   const AbstractPanel* active = GetActivePanel();
+   if ((active != nullptr && active->IsEditMode()) || !m_applicationMenu->isVisible() || !IsTankReadPending()) {
+      return;
+   }
+   if (m_tankReadFailedAt && common::MsSince(*m_tankReadFailedAt, common::GetTime()) < TankReadPauseMs) {
+      return;
+   }
+   const bool softwareTank = GetSoftwareTankUnit() != nullptr;
+   if (IsTankReadPending()) {
+      TARVO_LOG(panel, "Engine unit configuration not read; the menu reads it again in {} s", TankReadPauseMs / 1000);
+      m_tankReadFailedAt = common::GetTime();
+      return;
+   }
+   m_tankReadFailedAt.reset();
+   menu::TreeMenu* tree = m_applicationMenu->GetTree();
+   if (!softwareTank || !m_applicationMenu->isVisible() || tree->topLevelItemCount() < 2) {
+      return;
+   }
+   // Where the fill puts it: before the checklist and options rows.
+   m_applicationMenu->InsertRow(MakeFuelLevelMenuItem(m_env.model).release(),
+                                tree->topLevelItem(tree->topLevelItemCount() - 2));
 }
 
 void MainPanel::ToggleAutopilotMenu()

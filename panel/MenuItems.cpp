@@ -249,6 +249,34 @@ can::UnitInfoBase* GetSoftwareTankUnit()
    return rilo != nullptr && rilo->IsSoftwareTank() ? rilo : nullptr;
 }
 
+namespace {
+
+can::UnitInfoRilo* BaseRilo()
+{
+   return dynamic_cast<can::UnitInfoRilo*>(TarvoUnitCAN::GetInstance()->GetUnitList().GetBaseRilo());
+}
+
+bool IsConfigurationRead(const can::UnitInfoRilo& rilo)
+{
+   return rilo.GetData().channelsValid && rilo.GetData().tanksValid;
+}
+
+} // namespace
+
+can::UnitInfoBase* GetReadSoftwareTankUnit()
+{
+   can::UnitInfoRilo* rilo = BaseRilo();
+   return rilo != nullptr && IsConfigurationRead(*rilo) && rilo->IsSoftwareTank() ? rilo : nullptr;
+}
+
+bool IsTankReadPending()
+{
+   // As the read itself decides: without a channel count there is nothing
+   // to read yet.
+   const can::UnitInfoRilo* rilo = BaseRilo();
+   return rilo != nullptr && !IsConfigurationRead(*rilo) && !rilo->GetData().channels.IsEmpty();
+}
+
 std::unique_ptr<menu::MenuItemCallback> MakeOptionsMenuItem(MainPanel* window)
 {
    return std::make_unique<menu::MenuItemCallback>("Options", IconOptions,

@@ -54,6 +54,12 @@ std::unique_ptr<menu::MenuItemCallback> MakeOptionsMenuItem(MainPanel* window);
 // The engine unit whose configuration is read (read first when it is not
 // yet) when it computes the fuel level in software; else null.
 can::UnitInfoBase* GetSoftwareTankUnit();
+// The same without reading anything: null also while the configuration
+// waits to be read.
+can::UnitInfoBase* GetReadSoftwareTankUnit();
+// True when the engine unit is there and GetSoftwareTankUnit would read its
+// configuration from it (a read that waits on the unit).
+bool IsTankReadPending();
 // "Layers" of the map panels: the map layers dialog over the window.
 std::unique_ptr<menu::MenuItemCallback> MakeLayersMenuItem(AbstractPanelWindow* window);
 

@@ -4,6 +4,7 @@
 #include "app/io/TarvoIO.h"
 #include "dialogs/base/DialogFileSelect.h"
 #include "dialogs/base/DialogLineEdit.h"
+#include "dialogs/base/DialogProgress.h"
 #include "dialogs/service/DialogPasswordList.h"
 #include "dialogs/service/SettingsBackup.h"
 #include "foundation/log/Log.h"
@@ -15,6 +16,8 @@
 #include "ui/menu/ItemType.h"
 #include "ui/menu/MenuItemEdit.h"
 #include "ui/menu/TreeMenu.h"
+
+#include <memory>
 
 namespace dialog {
 
@@ -243,10 +246,20 @@ void DialogSettingsService::Restore()
    }
    const std::string archive = select.GetSelectedData().toString().toStdString();
    TARVO_OUT(dialogs, "Options restore from {} to {}", archive, m_service.temporary.string());
+   // The steps take a while (the instruments go on meanwhile): the pilot
+   // sees the restore running until it has ended.
+   auto progress = std::make_unique<DialogProgress>(QStringLiteral("Restore"), QString::fromUtf8(RestoreRunning.data(),
+                                                    static_cast<int>(RestoreRunning.size())), this, &m_service.GetWait());
+   progress->show();
+   progress->raise();
+   progress->Refresh();
    // Unpacked where nobody else reads, and gone afterwards.
    const service::backup::Staging staging(m_service.temporary);
    const auto folder = staging ? service::backup::Extract(archive, staging.Get(), m_service.GetWait()) : std::nullopt;
-   if (folder && m_service.model != nullptr && tarvo::IO::Restore(*m_service.model, *folder)) {
+   progress->SetProgress(50);
+   const bool restored = folder && m_service.model != nullptr && tarvo::IO::Restore(*m_service.model, *folder);
+   progress.reset();
+   if (restored) {
       m_service.Restart(QStringLiteral("Backup restored successfuly."));
       return;
    }

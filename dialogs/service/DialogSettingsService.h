@@ -3,6 +3,8 @@
 #include "dialogs/base/DialogSettingsTable.h"
 #include "dialogs/service/ServiceHost.h"
 
+#include <string_view>
+
 namespace dialog {
 
 // "Settings" of the service icon set: the flap, propeller and serial-port
@@ -24,6 +26,8 @@ public:
    void OnCloud();
    void Backup();
    void Restore();
+   // What the progress window of a restore says while it runs.
+   static constexpr std::string_view RestoreRunning = "Restoring the settings from the backup ...";
    // Stores the dirty blocks and restarts when one was stored or its own
    // rows changed; once.
    void OnSave();

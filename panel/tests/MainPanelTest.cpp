@@ -1729,6 +1729,56 @@ TEST_F(MainPanelTest, SharedMapLayersAreInitialisedWithTheContextAndGoWithIt)
    EXPECT_EQ(log.back(), "gone with context");
 }
 
+// Without its font texture (missing, or not a font file) every GL number and
+// label would be blank: the pilot is cautioned on the pop-up, which draws
+// with the widgets' font; with the font nothing is said.
+TEST_F(MainPanelTest, AMissingOrDamagedFontTextureIsAPilotsCaution)
+{
+   const std::filesystem::path shaders = TARVO_BINARY_DIR "/shaders";
+   const cantest::TestFolder folder("mainpanel-font");
+   struct Case
+   {
+      const char* name;
+      const char* font; // what Orvelant.ftx holds; null for no file
+      bool caution;
+   };
+   for (const Case& c : {Case{"missing", nullptr, true}, Case{"damaged", "not a font", true},
+                         Case{"whole", "", false}}) {
+      SCOPED_TRACE(c.name);
+      const std::filesystem::path dir = std::filesystem::path(folder.Path()) / c.name;
+      std::filesystem::create_directories(dir);
+      for (const auto& entry : std::filesystem::directory_iterator(shaders)) {
+         if (entry.path().filename() != "Orvelant.ftx") {
+            std::filesystem::create_symlink(entry.path(), dir / entry.path().filename());
+         }
+      }
+      if (c.font != nullptr && *c.font == '\0') {
+         std::filesystem::create_symlink(shaders / "Orvelant.ftx", dir / "Orvelant.ftx");
+      } else if (c.font != nullptr) {
+         std::ofstream(dir / "Orvelant.ftx") << c.font;
+      }
+      // A model of its own, as at a start: nothing told before is suppressed.
+      model = std::make_unique<tarvo::Model>(111, store);
+      model->Initialize(nullptr);
+      opengl::ShaderProgramCommon::SetPath(QString::fromStdString(dir.string() + "/"));
+      auto w = MakeWindow({Role::Engine});
+      Show(*w);
+      opengl::ShaderProgramCommon::SetPath(QString::fromStdString(shaders.string() + "/"));
+      // Shown in its turn, then acknowledged.
+      int cautions = 0;
+      for (w->GetPopup().ShowIfAny(); !w->GetPopup().GetShown().IsEmpty(); w->GetPopup().ShowIfAny()) {
+         const vazu::message::Message& shown = w->GetPopup().GetShown();
+         if (shown.GetText() == MainPanel::FontMissingCaution) {
+            ++cautions;
+            EXPECT_EQ(shown.GetCategory(), vazu::message::Category::Caution);
+            EXPECT_TRUE(w->GetPopup().isVisible());
+         }
+         w->GetPopup().HandleOk();
+      }
+      EXPECT_EQ(cautions, c.caution ? 1 : 0);
+   }
+}
+
 } // namespace
 
 namespace {

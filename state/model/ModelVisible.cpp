@@ -311,6 +311,15 @@ ModelVisible::PostResult ModelVisible::PostCautionMsg(std::string&& text, unsign
                      {});
 }
 
+bool ModelVisible::CommandLevel(navigation::Action action, ActivateAP ap)
+{
+   if (SetNavigationBugLevel(action, ap)) {
+      return true;
+   }
+   PostInfoMsg(std::string(LevelRefused), 6000, 5000, message::Behavior::Popup);
+   return false;
+}
+
 void ModelVisible::PostAlarmMsg(alarms::AbstractAlarm& alarm)
 {
    const bool enabled = alarm.IsEnabled();

@@ -58,6 +58,7 @@ public:
 
    static constexpr float MinCruisingSpeed = option::Aircraft::MinCruisingSpeed; // the aircraft block's floor
    static constexpr unsigned int AutopilotMessageMs = 6000;
+   static constexpr std::string_view LevelRefused = "Track or altitude not available. Command was ignored.";
 
    ModelVisible(unsigned int serial, can::DirectNOD& store, StatusGetter&& statusGetter, LimitsGetter&& limitsGetter,
                 const PlayFunction& play, std::string&& alertSound, int alertRepeatMs, std::string&& newTargetSound,
@@ -109,6 +110,9 @@ public:
    PostResult PostCautionMsg(std::string&& text, unsigned int displayMs, unsigned int suppressMs,
                              message::Behavior behavior);
    void PostAlarmMsg(alarms::AbstractAlarm& alarm);
+   // The pilot's Level command (menu row, key): a refusal is told on the
+   // pop-up, so a press never does nothing silently.
+   bool CommandLevel(navigation::Action action, ActivateAP ap);
    void RevokeAlarmMsg(const alarms::AbstractAlarm& alarm);
    // Takes a message the pop-up shows or still queues away (its cause is
    // over); it may be posted again at once.

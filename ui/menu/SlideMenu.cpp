@@ -72,6 +72,24 @@ void SlideMenu::Show()
    m_timeLine->start();
 }
 
+void SlideMenu::InsertRow(MenuItemBase* row, QTreeWidgetItem* before)
+{
+   if (row == nullptr)
+      return;
+   m_tree->InsertItem(row, before);
+   m_tree->updateGeometry();
+   if (!isVisible())
+      return;
+   adjustSize();
+   const int height = m_tree->frameGeometry().height();
+   if (m_timeLine->state() == QTimeLine::Running) {
+      m_timeLine->setEndFrame(height);
+   } else {
+      move(x(), WindowHeight() - height);
+   }
+   NoteChange();
+}
+
 void SlideMenu::OnTimeline(int frame)
 {
    move(x(), WindowHeight() - frame);
@@ -136,7 +154,7 @@ void MenuAutopilot::Fill(TreeMenu* tree) const
       tree->AddRow(new MenuItemCallback("Disconnect", IconDisconnect, [&model] { model.DisconnectAutopilot(); }));
    } else {
       tree->AddRow(new MenuItemCallback("Level", IconLevel,
-                                        [&model] { model.SetNavigationBugLevel(Action::Local, ActivateAP::Yes); }));
+                                        [&model] { model.CommandLevel(Action::Local, ActivateAP::Yes); }));
    }
    // Starts from the track flown: the target's bearing while lateral
    // navigation is on, else the azimuth bug.

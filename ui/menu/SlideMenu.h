@@ -5,6 +5,7 @@
 #include <functional>
 
 class QTimeLine;
+class QTreeWidgetItem;
 
 namespace vazu {
 class ModelVisible;
@@ -33,6 +34,9 @@ public:
    int GetLastIndex() const noexcept { return m_lastIndex; }
 
    virtual void Fill(TreeMenu* tree) const = 0;
+   // A row whose content came after the menu showed: put before `before`
+   // (at the end for null); the menu grows upwards to hold it.
+   void InsertRow(MenuItemBase* row, QTreeWidgetItem* before);
 
 public Q_SLOTS:
    void Show();

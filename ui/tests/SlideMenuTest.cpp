@@ -101,6 +101,28 @@ TEST_F(SlideMenuTest, AChoiceByKeyHandsTheKeysBackToTheWindow)
    EXPECT_EQ(QApplication::focusWidget(), &m_window);
 }
 
+// A row whose content came after the menu showed joins it where it is put,
+// and the menu grows upwards: its bottom stays on the window's bottom edge.
+TEST_F(SlideMenuTest, ARowAddedWhileShownGrowsTheMenuUpwards)
+{
+   ApplicationMenu slide(0, &m_window);
+   slide.fill = [](TreeMenu* tree) {
+      tree->AddRow(QStringLiteral("A"), QVariant(1), QIcon(), menu::type::EditValue);
+      tree->AddRow(QStringLiteral("C"), QVariant(3), QIcon(), menu::type::EditValue);
+   };
+   slide.Show();
+   ASSERT_TRUE(uitest::WaitUntil([&slide] { return slide.GetTimeLine()->state() == QTimeLine::NotRunning; }));
+   const int before = slide.height();
+   auto* row = new MenuItemBase();
+   row->SetType(menu::type::EditValue);
+   row->SetTitle(QStringLiteral("B"));
+   slide.InsertRow(row, slide.GetTree()->topLevelItem(1));
+   EXPECT_EQ(slide.GetTree()->indexOfTopLevelItem(row), 1);
+   EXPECT_GT(slide.height(), before);
+   EXPECT_EQ(slide.y() + slide.GetTree()->frameGeometry().height(), m_window.height());
+   EXPECT_EQ(slide.GetTree()->GetCurrentRow()->GetTitle(), QStringLiteral("A"));
+}
+
 class AutopilotMenuTest : public SlideMenuTest
 {
 protected:
@@ -168,6 +190,34 @@ TEST_F(AutopilotMenuTest, RemembersTheTrackAndAltitudeRows)
       EXPECT_FALSE(c.category() == QChar::Other_PrivateUse) << info.toStdString();
    }
    slide.Hide();
+}
+
+// Level without a current track or altitude is refused, and the pilot is
+// told why on the pop-up; with both current it levels and tells nothing.
+TEST_F(AutopilotMenuTest, ARefusedLevelTellsThePilotWhy)
+{
+   testmodel::FakePopup popup;
+   m_model.SetPopup(&popup);
+   const auto chooseLevel = [this] {
+      menu::MenuAutopilot slide(0, &m_window, m_model);
+      slide.Show();
+      ASSERT_EQ(slide.GetTree()->GetCurrentRow()->GetTitle(), QStringLiteral("Level"));
+      Knob::Ok();
+      EXPECT_FALSE(slide.isVisible());
+   };
+   chooseLevel();
+   popup.ShowIfAny();
+   EXPECT_EQ(popup.GetShown().GetText(), vazu::ModelVisible::LevelRefused);
+   EXPECT_TRUE(m_model.navigationChanges.empty());
+
+   popup.Close(vazu::message::Acknowledge::Explicit, 0);
+   m_bench.Put(can::Id::YawTrackAngle, 1.0f);
+   m_bench.Put(can::Id::BaroCorrectedAltitude, 900.0f);
+   chooseLevel();
+   popup.ShowIfAny();
+   EXPECT_TRUE(popup.GetShown().IsEmpty());
+   EXPECT_EQ(m_model.navigationChanges.size(), 1u);
+   m_model.SetPopup(nullptr);
 }
 
 // The track row starts from the track flown: the bearing to the target

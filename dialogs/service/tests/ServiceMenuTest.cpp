@@ -3,12 +3,14 @@
 // for the USB stick; read back with the real peers (fw_printenv, tar,
 // sqlite3).
 
+#include "app/GuiWait.h"
 #include "app/TarvoModel.h"
 #include "app/tests/support/RecordedPopup.h"
 #include "can/DirectNOD.h"
 #include "dialogs/base/DialogFileSelect.h"
 #include "dialogs/base/DialogLineEdit.h"
 #include "dialogs/base/DialogMessage.h"
+#include "dialogs/base/DialogProgress.h"
 #include "dialogs/base/DialogReboot.h"
 #include "dialogs/base/tests/support/DialogFixture.h"
 #include "dialogs/service/DialogPasswordList.h"
@@ -712,6 +714,76 @@ TEST_F(ServiceMenu, BackupWritesAVerifiedArchiveAndRestoreRestarts)
    Pick(QStringLiteral("-008"));
    d.Restore();
    EXPECT_EQ(restarts, std::vector<std::string>{"Backup restored successfuly."});
+}
+
+// The restore's steps run while the display goes on: its 50 ms ticks keep
+// coming while the archive is unpacked (tar held here until the walk has
+// counted forty ticks, two seconds of the display), and the pilot sees a
+// progress window saying that a restore runs until it has ended.
+TEST_F(ServiceMenu, ARestoreShowsItRunsWhileTheDisplaysTicksGoOn)
+{
+   const auto ShownProgress = []() -> const dialog::DialogProgress* {
+      for (QWidget* w : QApplication::topLevelWidgets()) {
+         if (auto* progress = dynamic_cast<const dialog::DialogProgress*>(w); progress != nullptr && w->isVisible()) {
+            return progress;
+         }
+      }
+      return nullptr;
+   };
+   const QString tar = QStandardPaths::findExecutable(QStringLiteral("tar"));
+   if (tar.isEmpty()) {
+      GTEST_SKIP() << "tar not installed";
+   }
+   {
+      DialogSettingsService d(host);
+      d.Backup();
+   }
+   ASSERT_NE(Messages().find("Backup complete."), std::string::npos) << Messages();
+   // From now on the unpacking tar waits for the test once started.
+   const fs::path bin = root / "bin";
+   fs::create_directories(bin);
+   std::ofstream(bin / "tar") << "#!/bin/sh\n"
+                              << "if [ \"$1\" = -xzf ]; then\n"
+                              << "  touch '" << (root / "tar-started").string() << "'\n"
+                              << "  while [ ! -e '" << (root / "tar-release").string() << "' ]; do sleep 0.01; done\n"
+                              << "fi\n"
+                              << "exec '" << tar.toStdString() << "' \"$@\"\n";
+   fs::permissions(bin / "tar", fs::perms::owner_all);
+   const std::string path = std::getenv("PATH") != nullptr ? std::getenv("PATH") : "";
+   ::setenv("PATH", (bin.string() + ":" + path).c_str(), 1);
+
+   // The display's tick, while the restore holds its thread: counted from
+   // the start of the unpacking; with forty counted, tar goes on.
+   int ticks = -1;
+   bool shown = true;
+   QTimer tick;
+   QObject::connect(&tick, &QTimer::timeout, [&] {
+      if (ticks < 0 && fs::exists(root / "tar-started")) {
+         ticks = 0;
+      }
+      if (ticks < 0 || ticks >= 40) {
+         return;
+      }
+      const dialog::DialogProgress* progress = ShownProgress();
+      shown = shown && progress != nullptr
+           && progress->findChild<QLabel*>()->text().toStdString() == DialogSettingsService::RestoreRunning;
+      if (++ticks == 40) {
+         std::ofstream(root / "tar-release").put('\n');
+      }
+   });
+   tick.start(50);
+   model.SetBlockingWait(tarvo::GuiWait::Get());
+   {
+      DialogSettingsService d(host);
+      Pick(QStringLiteral(".tgz"));
+      d.Restore();
+   }
+   model.SetBlockingWait(common::Wait::None());
+   ::setenv("PATH", path.c_str(), 1);
+   EXPECT_EQ(ticks, 40) << "the display's ticks stopped while the archive was unpacked";
+   EXPECT_TRUE(shown) << "no progress window told the pilot that a restore runs";
+   EXPECT_EQ(ShownProgress(), nullptr) << "the progress window outlived the restore";
+   EXPECT_EQ(restarts, std::vector<std::string>{"Backup restored successfuly."}) << Messages();
 }
 
 // A restore ends in a restart: never in flight or with an engine running,

@@ -4,10 +4,10 @@
 // display learns the unit whole (its identity and configuration) and the
 // transfers it then starts with it retry, each try waiting out its time.
 // The pilot works the unit's keys and the touch screen during the retries:
-// - OK opens the application menu, which reads the engine unit's channels
-//   and tanks before it shows; OK again and a knob step made while the
-//   display retries were made before the menu showed, so they do nothing in
-//   it: it shows on its first row and stays open;
+// - OK opens the application menu at once, and the engine unit's channels
+//   and tanks are read with the menu shown; a knob step made while the
+//   display retries acts on the menu once the read is over; the read that
+//   failed is not waited out again when the menu opens next;
 // - with the menu open the engine unit's configuration is read again (the
 //   same read the menu and the engine settings make); knob steps and then a
 //   tap on the first row made during its retries act once it is over, in
@@ -195,6 +195,16 @@ protected:
       return Poll([this, seen] { return requests->All() > seen; }, TransferLimitMs);
    }
    static bool MenuStill() { return Menu().isVisible() && Menu().GetTimeLine()->state() == QTimeLine::NotRunning; }
+   static int FuelRows()
+   {
+      const menu::TreeMenu* tree = Menu().GetTree();
+      int n = 0;
+      for (int i = 0; i < tree->topLevelItemCount(); ++i) {
+         const menu::MenuItemBase* row = menu::MenuItemBase::FromItem(tree->topLevelItem(i));
+         n += row != nullptr && row->GetTitle() == QStringLiteral("Fuel") ? 1 : 0;
+      }
+      return n;
+   }
    // The centre of the menu's first row, on the screen.
    static QPoint FirstRow()
    {
@@ -228,21 +238,30 @@ TEST_F(TransferRetryWalk, KeysAndTapsMadeDuringATransfersRetriesActOnceInTheOrde
       ASSERT_TRUE(WaitFor(EngineKnown, TransferLimitMs))
          << "the display never knew the engine unit whole, so it starts no transfer with it";
 
-      // OK opens the menu; it reads the engine unit first, and each of the
-      // reads is tried again.
+      // OK opens the menu at once; the engine unit is read with the menu
+      // shown, and each of the reads is tried again.
       const int channels = requests->Channels();
       Key(XK_Return);
+      ASSERT_TRUE(WaitFor(MenuStill, WaitMs)) << "the menu waited for the engine unit's reads";
       ASSERT_TRUE(Poll([&] { return requests->Channels() >= channels + 2; }, TransferLimitMs))
          << "the display never tried the channel list's upload again";
-      Key(XK_Return);
       Key(XK_Down);
-      ASSERT_TRUE(AnotherTry()) << "the display stopped trying before the keys";
-      EXPECT_FALSE(Gui([] { return Menu().isVisible(); })) << "the menu showed before its reads were over";
-      ASSERT_TRUE(WaitFor(MenuStill, TransferLimitMs)) << "the menu never showed";
+      ASSERT_TRUE(AnotherTry()) << "the display stopped trying before the knob";
+      EXPECT_EQ(Gui(MenuRow), 0) << "a knob step acted inside the wait";
+      // Made after the menu showed: it acts once the read is over.
+      ASSERT_TRUE(WaitFor([] { return MenuRow() == 1; }, TransferLimitMs)) << "the knob step made during the read was lost";
       Settled();
-      EXPECT_EQ(Gui(MenuRow), 0) << "a knob step made before the menu showed moved it";
-      EXPECT_TRUE(Gui([] { return Menu().isVisible(); })) << "OK made before the menu showed picked a row";
-      EXPECT_EQ(Gui(TopModal), nullptr) << "a key made before the menu showed opened something";
+      EXPECT_EQ(Gui(FuelRows), 0) << "a Fuel row without a read configuration";
+      EXPECT_EQ(Gui(TopModal), nullptr) << "a key made during the read opened something";
+      // Closed and opened again: the read that failed is not waited out
+      // again, the menu shows and no upload goes out.
+      Key(XK_Escape);
+      ASSERT_TRUE(WaitFor([] { return !Menu().isVisible(); }));
+      const int tries = requests->All();
+      Key(XK_Return);
+      ASSERT_TRUE(WaitFor(MenuStill, WaitMs)) << "the menu did not open again at once";
+      Settled();
+      EXPECT_EQ(requests->All(), tries) << "the second opening read the engine unit again";
       ASSERT_FALSE(testing::Test::HasFailure());
 
       // The menu open, the engine unit read again: a turn of the knob, one
