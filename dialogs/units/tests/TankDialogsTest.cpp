@@ -28,6 +28,10 @@ using unitstest::MakeChannel;
 class TankDialogs : public unitstest::EngineTest
 {
 protected:
+   // The unit's answers to the downloads are waited for as long as the bus
+   // carries them: a busy machine runs the rig's threads late, past the
+   // display's deadlines of a download.
+   TankDialogs() { rig.PaceClock(); }
    // Tank 1's level on channel 0.
    unitsim::UnitResponders& Unit1()
    {
