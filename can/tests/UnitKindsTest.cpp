@@ -204,8 +204,13 @@ protected:
       return dynamic_cast<can::UnitInfoRilo&>(*display.list.Find(EngineNode));
    }
 
+   RiloTransferTest() { clock.Follow(bus, {&display.GetLoop(), &side.GetLoop()}); }
+
+   // First: the transfers' deadlines measure the unit's silence, not how
+   // late a busy machine runs the unit's and the display's threads.
+   cantest::WaitClock clock;
    std::shared_ptr<can::LocalBus> bus = can::LocalBus::Create();
-   cantest::UnitDisplay display{cantest::LocalBusPorts(bus)};
+   cantest::UnitDisplay display{cantest::LocalBusPorts(bus), cantest::Display, 1000, clock.Waiting()};
    cantest::UnitSide side{cantest::LocalBusPorts(bus), Identity()};
    can::UnitInfoRilo& rilo = Heard(display);
    cantest::KeepAlive alive{display.list, EngineNode, 2, 20001};

@@ -266,10 +266,13 @@ TEST(Pixmap, FileOfItsOwn)
    EXPECT_FALSE(Pixmap16{}.Save(path));
    EXPECT_EQ(scratch::ReadAll(path), bytes);
 
-   auto wrong = bytes;
-   wrong[6] = '2';
-   scratch::WriteAll(dir / "wrong.px16", wrong);
-   EXPECT_FALSE(back.Load((dir / "wrong.px16").string()));
+   // Every byte of the magic counts, its closing zero as well.
+   for (const std::size_t at : {0u, 6u, 7u}) {
+      auto wrong = bytes;
+      wrong[at] = '2';
+      scratch::WriteAll(dir / "wrong.px16", wrong);
+      EXPECT_FALSE(back.Load((dir / "wrong.px16").string())) << "byte " << at;
+   }
    testing::internal::CaptureStderr();
    EXPECT_FALSE(back.Load((dir / "missing.px16").string()));
    EXPECT_NE(testing::internal::GetCapturedStderr().find("Failed to open the pixmap"), std::string::npos);

@@ -126,8 +126,9 @@ public:
    class Handler : public can::CANHandler<std::mutex, Sender>
    {
    public:
-      Handler(can::oldservice::AbstractUnit* node, std::uint32_t serial, can::UnitInfoBaseContainer* list)
-         : CANHandler(Sender(node), nullptr, 10, serial, ProcessingEvents(),
+      Handler(can::oldservice::AbstractUnit* node, std::uint32_t serial, can::UnitInfoBaseContainer* list,
+              common::Wait& waiting = ProcessingEvents())
+         : CANHandler(Sender(node), nullptr, 10, serial, waiting,
                       [list](const can::Message& m) { list->ProcessSignOfLife(m); }, {})
       {
       }
@@ -135,10 +136,13 @@ public:
       void ProcessSpecial(const can::Message&) override {}
    };
 
-   UnitDisplay(const PortFactory& ports, std::uint8_t node = Display, std::uint32_t serial = 1000)
+   // waiting: what the blocking transfers do while they wait (a WaitClock's
+   // to run them on its clock).
+   UnitDisplay(const PortFactory& ports, std::uint8_t node = Display, std::uint32_t serial = 1000,
+               common::Wait& waiting = ProcessingEvents())
       : aps(&m_node),
         m_node(node),
-        m_handler(&m_node, serial, &list),
+        m_handler(&m_node, serial, &list, waiting),
         m_execute(&m_handler.GetServiceHandler().GetSender(), 16)
    {
       App();
@@ -168,6 +172,7 @@ public:
 
    std::uint8_t GetNodeId() const { return m_node.GetNodeId(); }
    Handler& GetHandler() { return m_handler; }
+   const PassLoop& GetLoop() const { return *m_loop; }
    can::oldservice::OldServices& GetOldServices() { return m_handler.GetServiceHandler().GetOldServices(); }
 
    can::UnitInfoBaseContainer list;

@@ -36,6 +36,7 @@
 #include <QTimer>
 #include <QTreeWidgetItemIterator>
 
+#include <cmath>
 #include <filesystem>
 #include <functional>
 #include <limits>
@@ -575,19 +576,36 @@ TEST_F(WaypointDialogsTest, LegFlowRanksAlongLongLegsAndDropsPointsAtTheStart)
 
 TEST_F(WaypointDialogsTest, RankedListDropsWaypointsWithin2KmOfTheStart)
 {
-   const map::Coordinate2D to = map::GetCoordinate(Centre, 0, 100000);
-   AddAt("IN1995", 0, 1995);
-   AddAt("AT2005", 0, 2005);
-   const map::FlatEarth flat(Centre);
+   // At the equator on the prime meridian, where the float grid is fine
+   // enough for a waypoint 2000 m from the start to the float.
+   const map::Coordinate2D start(0, 0);
+   const map::Coordinate2D to = map::GetCoordinate(start, 0, 100000);
+   AddAt("IN1995", 0, 1995, start);
+   AddAt("AT2005", 0, 2005, start);
+   // Just short of 2000 m northward, then eastward onto it.
+   map::Coordinate2D boundary = map::GetCoordinate(start, 0, 2000);
+   while (map::GetDistanceFlat(boundary, start) >= 2000.0f)
+      boundary.latitude = std::nextafter(boundary.latitude, 0.0f);
+   float shortOf = 0;
+   float past = 1e-6f; // 6 m east
+   while (std::nextafter(shortOf, 1.0f) < past) {
+      boundary.longitude = shortOf + (past - shortOf) / 2;
+      (map::GetDistanceFlat(boundary, start) < 2000.0f ? shortOf : past) = boundary.longitude;
+   }
+   boundary.longitude = past;
+   ASSERT_EQ(map::GetDistanceFlat(boundary, start), 2000.0f);
+   waypoints.Add(std::make_unique<vazu::waypoint::WaypointSimple>("AT2000", map::Coordinate3D(boundary, 0)));
+   const map::FlatEarth flat(start);
    const auto b = flat.GetFlatFromWGS(to.longitude, to.latitude);
-   dialog::DialogWaypoint ranked(data, Centre, Centre, 0xFFFF, 200000, false,
+   dialog::DialogWaypoint ranked(data, start, start, 0xFFFF, 200000, false,
                                  [&flat, b](const dialog::DialogWaypoint::SearchResult& r) {
                                     const auto p = flat.GetFlatFromWGS(r.waypoint->GetCoordinate().longitude,
                                                                        r.waypoint->GetCoordinate().latitude);
                                     return dialog::WaypointDialogs::ScoreAlongLeg({0, 0}, b, p);
                                  });
-   EXPECT_EQ(Names(ranked.GetListed()), "AT2005");
-   EXPECT_EQ(ranked.GetCount(), 1);
+   // Less than 2000 m is near; 2000 m is not.
+   EXPECT_EQ(Names(ranked.GetListed()), "AT2000 AT2005");
+   EXPECT_EQ(ranked.GetCount(), 2);
 }
 
 TEST_F(WaypointDialogsTest, AirfieldDetailsShowTheDatabaseTexts)

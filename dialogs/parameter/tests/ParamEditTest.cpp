@@ -2,6 +2,7 @@
 // band rows with their list of actions, the checks when it closes.
 
 #include "dialogs/base/tests/support/DialogFixture.h"
+#include "dialogs/parameter/DialogParamAlarmEdit.h"
 #include "dialogs/parameter/DialogParamBandEdit.h"
 #include "dialogs/parameter/DialogParamEdit.h"
 #include "dialogs/parameter/MenuItemBand.h"
@@ -125,6 +126,24 @@ TEST_F(ParamEdit, BandRowsAreWrittenOnCloseWithTheirAlarms)
    }
    EXPECT_EQ(p->GetBands().GetAlarm(1), alarm);
    EXPECT_EQ(rig.Messages().find(DialogParamEdit::RejectedText), std::string::npos);
+}
+
+// The alarm edited through the band's list reaches the band, also when the
+// alarm dialog was cancelled.
+TEST_F(ParamEdit, TheEditedAlarmGoesBackIntoTheBand)
+{
+   parameter::Parameter* p = OilTemperature();
+   {
+      DialogParamEdit editor(QStringLiteral("Oil temperature"), p, rilo::EngineType::None, rig.host);
+      Answer(2002); // "Warning alarm"
+      uitest::WhenDialogOfTypeOpens<dialog::DialogParamAlarmEdit>([](dialog::DialogParamAlarmEdit* d) {
+         paramtest::Choose(*d, paramtest::FindRow(*d, QStringLiteral("Raise signal on alarm")));
+         d->reject();
+      });
+      paramtest::Choose(editor, Band(editor, 2));
+      EXPECT_TRUE(Band(editor, 2)->GetAlarm().HasSignal(vazu::alarms::SignalBit::Raise));
+   }
+   EXPECT_TRUE(p->GetBands().GetAlarm(1).HasSignal(vazu::alarms::SignalBit::Raise));
 }
 
 TEST_F(ParamEdit, TheAlarmChoiceIsOfferedForRedAndYellowBandsOnly)

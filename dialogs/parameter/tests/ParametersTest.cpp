@@ -16,6 +16,9 @@
 #include <QDialog>
 #include <QTreeWidgetItemIterator>
 
+#include <utility>
+#include <vector>
+
 namespace {
 
 using dialog::DialogParameters;
@@ -180,6 +183,14 @@ TEST_F(Parameters, OnlyParametersWithBandsOfTheUnitRangeAreSent)
    invalid.Append(100.0f, parameter::Color::Red, 0.0f);
    oil->GetBands() = invalid;
    EXPECT_FALSE(DialogParameters::IsSent(*oil));
+   // The units take the numbers from 300 to 1759.
+   const std::vector<std::pair<int, bool>> ids{{299, false}, {300, true}, {1759, true}, {1760, false}};
+   for (const auto& [id, sent] : ids) {
+      parameter::Parameter p(can::Id(id), oil->GetFunction(), oil->GetSystemUnit(), 1, nullptr);
+      p.SetUserUnit(oil->GetUserUnit());
+      p.GetBands() = two;
+      EXPECT_EQ(DialogParameters::IsSent(p), sent) << id;
+   }
 }
 
 TEST_F(Parameters, SynchronizeWithOnlyTheOtherDisplay)

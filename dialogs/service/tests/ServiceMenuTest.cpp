@@ -359,12 +359,15 @@ TEST_F(ServiceMenu, CloudClaimNeedsTheLink)
    std::vector<QString> claims;
    host.cloud.connected = [] { return true; };
    host.cloud.claim = [&claims](const QString& email) { claims.push_back(email); };
+   // Serial 1000 is the last without a cloud link.
+   ASSERT_TRUE(board->SetSerial(1000));
    {
-      DialogSettingsService d(host); // serial 111: no cloud link
+      DialogSettingsService d(host);
       d.OnCloud();
    }
    EXPECT_NE(Messages().find("Cloud connection not available"), std::string::npos);
-   ASSERT_TRUE(board->SetSerial(5000));
+   EXPECT_TRUE(claims.empty());
+   ASSERT_TRUE(board->SetSerial(1001));
    DialogSettingsService d(host);
    Enter(QStringLiteral("pilot@example.org"));
    d.OnCloud();

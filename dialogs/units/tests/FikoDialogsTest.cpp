@@ -52,6 +52,10 @@ class FikoDialogs : public uitest::UiTest
 protected:
    FikoDialogs()
    {
+      // The units' answers to the pushes and commands are waited for as
+      // long as the bus carries them: a busy machine runs the rig's threads
+      // late, past the display's deadlines of a push.
+      rig.PaceClock();
       host.model = &rig.model;
       host.units = [this] { return &rig.display.GetUnitList(); };
       host.fikoKeys = [this] { return &keys; };
@@ -227,6 +231,9 @@ TEST_F(FikoDialogs, ClosingAfterAChangeSendsTheMapAndHasEveryOtherUnitStoreIt)
       EXPECT_TRUE(d.IsChanged());
       EXPECT_TRUE(d.GetGroups().empty());
       EXPECT_TRUE(Map().GetItems().empty());
+      // A repeat of the suspension sent while the dialog was open is the
+      // opening's: the tap has every frame of it before it forgets them.
+      ASSERT_TRUE(cantest::ProcessUntil([&] { return rig.bus->IsIdle(); }, WaitLimitMs));
       frames.Clear();
    }
    const std::vector<std::uint8_t> sent = rig.model.GetOptions().GetBLOB(option::key::Fiko);

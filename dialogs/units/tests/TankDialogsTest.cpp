@@ -19,6 +19,7 @@ namespace {
 using dialog::engine::DialogTank;
 using dialog::engine::DialogTankMinMax;
 using dialog::engine::DialogTankShape;
+using dialog::engine::MenuItemStopPos;
 using dialog::engine::WidgetTankShape;
 using rilo::LogicalType;
 using unitsim::UnitNode;
@@ -27,6 +28,10 @@ using unitstest::MakeChannel;
 class TankDialogs : public unitstest::EngineTest
 {
 protected:
+   // The unit's answers to the downloads are waited for as long as the bus
+   // carries them: a busy machine runs the rig's threads late, past the
+   // display's deadlines of a download.
+   TankDialogs() { rig.PaceClock(); }
    // Tank 1's level on channel 0.
    unitsim::UnitResponders& Unit1()
    {
@@ -34,6 +39,15 @@ protected:
                      MakeChannel(LogicalType::AnalogResistor, 1, 400, 1000)});
    }
    tank::TankBase& Record() { return Rilo()->GetData().tanks[0]; }
+   // A menu dialog's rows as the pilot reads them (a group by its text).
+   static QStringList Titles(const dialog::DialogMenuBase& d)
+   {
+      QStringList out;
+      for (QTreeWidgetItemIterator it(d.GetTree()); *it != nullptr; ++it) {
+         out.push_back((*it)->text(0).isEmpty() ? menu::MenuItemBase::FromItem(*it)->GetTitle() : (*it)->text(0));
+      }
+      return out;
+   }
    static std::vector<std::uint32_t> Downloads(const unitsim::UnitResponders& unit)
    {
       std::vector<std::uint32_t> ids;
@@ -134,31 +148,48 @@ TEST_F(TankDialogs, ShapeTableIsCheckedBeforeAnythingIsWritten)
 // the table's message when the unit refuses it.
 TEST_F(TankDialogs, RowsAsThePilotReadsThemAndARefusedTable)
 {
-   const auto titles = [](const dialog::DialogMenuBase& d) {
-      QStringList out;
-      for (QTreeWidgetItemIterator it(d.GetTree()); *it != nullptr; ++it) {
-         out.push_back((*it)->text(0).isEmpty() ? menu::MenuItemBase::FromItem(*it)->GetTitle() : (*it)->text(0));
-      }
-      return out;
-   };
    auto& unit = Unit1();
    {
       DialogTankMinMax d(Unit(), 0);
       EXPECT_EQ(d.GetTitle(), QStringLiteral("Empty/Full"));
-      EXPECT_EQ(titles(d), (QStringList{"Empty", "Full", "Sensor"}));
+      EXPECT_EQ(Titles(d), (QStringList{"Empty", "Full", "Sensor"}));
       EXPECT_EQ(d.FindRow(tank::TankKey, "empty")->GetTitle(), QStringLiteral("Empty"));
    }
    unit.RefuseDownloads(true);
    {
       DialogTankShape d(Unit(), 0, tank::Shape{});
       EXPECT_EQ(d.GetTitle(), QStringLiteral("Shape Edit"));
-      EXPECT_EQ(titles(d), (QStringList{"Clear", "Measurements", "Add point"}));
+      EXPECT_EQ(Titles(d), (QStringList{"Clear", "Measurements", "Add point"}));
       d.SetFiltered(10);
       ASSERT_TRUE(d.AppendPoint(0));
       d.SetFiltered(20);
       ASSERT_TRUE(d.AppendPoint(20));
    }
    EXPECT_NE(rig.Messages().find("Error: Transfer to RILO unit has failed."), std::string::npos) << rig.Messages();
+}
+
+// A point's own menu: "Insert Before" only where a point precedes it.
+TEST_F(TankDialogs, OnlyAPointAfterAnotherOffersInsertBefore)
+{
+   Unit1();
+   DialogTankShape d(Unit(), 0, tank::Shape{});
+   d.SetFiltered(10);
+   ASSERT_TRUE(d.AppendPoint(0));
+   d.SetFiltered(30);
+   ASSERT_TRUE(d.AppendPoint(40));
+   const auto rowsOf = [](MenuItemStopPos* point) {
+      QStringList rows;
+      uitest::WhenDialogOpens([&rows](QWidget* dialog) {
+         ASSERT_NE(dialog, nullptr);
+         rows = Titles(*static_cast<dialog::DialogMenuBase*>(dialog));
+         static_cast<QDialog*>(dialog)->reject();
+      });
+      point->Edit(0);
+      return rows;
+   };
+   EXPECT_EQ(rowsOf(d.GetPoints()[0]), (QStringList{"Remove", "Edit", "Volume", "Sensor"}));
+   EXPECT_EQ(rowsOf(d.GetPoints()[1]), (QStringList{"Remove", "Insert Before", "Edit", "Volume", "Sensor"}));
+   d.Clear();
 }
 
 TEST_F(TankDialogs, AddPointProposesTwoLitresOnAndKeepsTheTableWithinTheRecord)

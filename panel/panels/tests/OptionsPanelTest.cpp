@@ -12,6 +12,7 @@
 #include "panel/panels/options/OptionServices.h"
 #include "panel/panels/options/PanelOptions.h"
 #include "panel/panels/tests/support/FakeOptionServices.h"
+#include "panel/panels/tests/support/KeptImageFolders.h"
 #include "panel/tests/support/FakePanelWindow.h"
 #include "state/message/Message.h"
 #include "ui/dialog/DialogRegistry.h"
@@ -303,19 +304,7 @@ TEST_F(OptionsPanelTest, FailedPushAndTankStoreAreShown)
 
 TEST_F(OptionsPanelTest, EveryOptionIconHasItsPicture)
 {
-   // The pictures' folders are the process's: set back as they were after
-   // (a later test lays a panel out without a painter, and without its
-   // pictures).
-   struct Folders
-   {
-      std::filesystem::path pixmaps = pixmap::Pixmaps::GetPath();
-      std::filesystem::path icons = icon::Icons::GetPath();
-      ~Folders()
-      {
-         pixmap::Pixmaps::SetPath(pixmaps);
-         icon::Icons::SetPath(icons);
-      }
-   } const restore;
+   const paneltest::KeptImageFolders kept;
    pixmap::Pixmaps::SetFolder(QStringLiteral(TARVO_BINARY_DIR "/images"));
    icon::Icons::SetPath(TARVO_BINARY_DIR "/images");
    class IconServices final : public widget::AbstractServices

@@ -36,6 +36,7 @@
 #include "panel/panels/PanelSet.h"
 #include "panel/panels/modern/ModernBase.h"
 #include "panel/panels/tests/support/FakeOptionServices.h"
+#include "panel/panels/tests/support/KeptImageFolders.h"
 #include "services/update/ModelData.h"
 #include "state/checklist/Checklist.h"
 #include "state/format/ValueFormat.h"
@@ -146,6 +147,7 @@ protected:
       return tip;
    }
 
+   paneltest::KeptImageFolders images; // the cases that draw their pictures set them
    can::DirectNOD store;
    std::unique_ptr<tarvo::Model> model;
    TarvoUnitCAN unit;

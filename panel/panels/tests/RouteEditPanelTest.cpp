@@ -23,6 +23,7 @@
 #include "panel/chart/route/ListRoute.h"
 #include "panel/chart/route/RoutePlan.h"
 #include "panel/panels/PanelSet.h"
+#include "panel/panels/tests/support/KeptImageFolders.h"
 #include "panel/panels/tests/support/ModelWindow.h"
 #include "services/update/ModelData.h"
 #include "ui/widget/ListWidget.h"
@@ -129,6 +130,7 @@ protected:
       return lines;
    }
 
+   paneltest::KeptImageFolders images; // set to the program's pictures for each case
    can::DirectNOD store;
    std::unique_ptr<tarvo::Model> model;
    TarvoUnitCAN unit;

@@ -17,6 +17,7 @@
 #include "panel/PainterGL.h"
 #include "panel/items/video/PanelItemVideo.h"
 #include "panel/panels/PanelItemSlider.h"
+#include "panel/panels/tests/support/KeptImageFolders.h"
 
 #include <QDir>
 #include <QProcess>
@@ -94,6 +95,7 @@ protected:
       }
    }
 
+   paneltest::KeptImageFolders images; // a case that draws its pictures sets them
    can::DirectNOD store;
    std::unique_ptr<tarvo::Model> model;
    // The application's side as the program gives it.
