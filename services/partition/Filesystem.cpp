@@ -2,6 +2,7 @@
 
 #include "foundation/log/Log.h"
 #include "foundation/parallel/WaitSteps.h"
+#include "foundation/system/ChildProcess.h"
 #include "foundation/system/RootedPath.h"
 #include "services/update/ModelData.h"
 
@@ -334,7 +335,7 @@ bool Filesystem::Format(Type type) const
       TARVO_WARN(services, "Format: no mkfs for {}.", p.fsType);
       return false;
    }
-   QProcess process;
+   common::ChildProcess process;
    process.start(program, arguments);
    TARVO_OUT(services, "Formatting {} ...", p.device);
    // The instruments go on while mkfs runs.
