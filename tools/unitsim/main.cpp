@@ -65,7 +65,7 @@ void PrintUsage()
       "--overheat: after the cruise the oil "
       "temperature climbs into its red range\n  (1.5 minutes more).\n  --start-at: the flight starts S seconds into its script (0-3600; 90 is\n  airborne in the climb, 200 in the turn).\n  --test-mode: asks the display to start its test "
       "mode once it is on the\n  bus.\n  --bootloader: also a unit of that "
-      "hardware id (1-255) in its boot loader,\n  asking for its firmware and reporting the image it received.\n  --report-station: also the production station (serial 333), which asks\n  the display for its report every 5 s until the archive comes, and keeps\n  it in the file; no engine unit runs then.\n  --grip: also a stick grip (node 215, serial 1100), for its key map.\n  --autopilot: also the autopilot's servos (nodes 150 and 151, serials 6001\n  and 9001, hardware 1.3 and 2.1), their firmware transition done.\n  --transition: the autopilot's servos waiting for their firmware transition\n  (implies --autopilot).\n  --refuse-transfers N: the unit at node N refuses every push and download\n  the display asks of it (a full or busy flash), so each of its tries fails.\n  --stall-transfers N: the unit at node N takes no frame in, so each of the\n  display's tries waits out its time; its signs of life go on, but it never\n  answers the display's questions for its identity, so the display never\n  knows it whole and starts no transfer with it.\n  --stall-data-transfers N: the unit at node N makes itself known (it\n  answers its module information and configuration and the commands) but\n  takes no frame of a transfer in (downloads, uploads, pushes, pulls, flash\n  programming): the display starts its transfers with it, and each try\n  waits out its time and is tried again.");
+      "hardware id (1-255) in its boot loader,\n  asking for its firmware and reporting the image it received.\n  --report-station: also the production station (serial 333), which asks\n  the display for its report every 5 s until the archive comes, and keeps\n  it in the file; no engine unit runs then, and the aircraft stays where\n  the circuit starts, on the ground.\n  --grip: also a stick grip (node 215, serial 1100), for its key map.\n  --autopilot: also the autopilot's servos (nodes 150 and 151, serials 6001\n  and 9001, hardware 1.3 and 2.1), their firmware transition done.\n  --transition: the autopilot's servos waiting for their firmware transition\n  (implies --autopilot).\n  --refuse-transfers N: the unit at node N refuses every push and download\n  the display asks of it (a full or busy flash), so each of its tries fails.\n  --stall-transfers N: the unit at node N takes no frame in, so each of the\n  display's tries waits out its time; its signs of life go on, but it never\n  answers the display's questions for its identity, so the display never\n  knows it whole and starts no transfer with it.\n  --stall-data-transfers N: the unit at node N makes itself known (it\n  answers its module information and configuration and the commands) but\n  takes no frame of a transfer in (downloads, uploads, pushes, pulls, flash\n  programming): the display starts its transfers with it, and each try\n  waits out its time and is tried again.");
 }
 
 std::optional<Options> ParseOptions(int argc, char** argv)
@@ -160,10 +160,12 @@ int Run(const Options& options, const sigset_t& stopSignals)
    // Every unit the responders answer for makes itself known.
    simOptions.compass = true;
    simOptions.ioBox = true;
-   // The station works at the factory: no engine runs there (the display
-   // gives its report only with the engine stopped).
+   // The station works at the factory: no engine runs there and the
+   // aircraft does not fly (the display gives its report only on the
+   // ground with the engine stopped, however long it takes).
    const bool station = !options.reportFile.empty();
    simOptions.engine = !station;
+   simOptions.parked = station;
    can::VirtualCan* portPtr = nullptr;
    unitsim::Simulator sim([&portPtr](const can::Message& m) { return portPtr != nullptr && portPtr->Send(m); },
                           simOptions);
