@@ -27,6 +27,7 @@
 #include "app/system/SystemManagement.h"
 #include "can/oldservice/ApsRequester.h"
 #include "can/port/PortFactory.h"
+#include "can/service/AbstractService.h"
 #include "devices/gnss/ExtendedReceiverNMEA.h"
 #include "foundation/file/MemoryFile.h"
 #include "foundation/folder/StagingFolder.h"
@@ -896,6 +897,11 @@ void TarvoApplication::MakeReport()
       TARVO_WARN(app, "Production report: one is still being made, request dropped");
       return;
    }
+   if (m_reportTooLargeMs && common::MsSince(*m_reportTooLargeMs, common::GetTime()) < ReportTooLargeWaitMs) {
+      TARVO_LOG(app, "Production report not made again: the last was too large to push");
+      return;
+   }
+   m_reportTooLargeMs.reset();
    // The settings leave the display only for the station on the bus, and
    // never in flight.
    if (m_model->IsFlyingOrEngineRunning()) {
@@ -954,6 +960,15 @@ void TarvoApplication::FinishReport(const QByteArray& archive)
    // tells the pilot itself. The report is being made until it is pushed:
    // the station's requests during the push (it asks again until the
    // archive has come) start no second one.
+   // One push carries no more, and the station has no answer for an archive
+   // that is larger: the log says so, the pilot's screen stays quiet.
+   if (static_cast<std::size_t>(archive.size()) > can::service::MaxTransferBytes) {
+      TARVO_WARN(app, "Production report of {} bytes not sent: a push carries at most {}", archive.size(),
+                 can::service::MaxTransferBytes);
+      m_reportTooLargeMs = common::GetTime();
+      m_reportRunning = false;
+      return;
+   }
    const auto* bytes = reinterpret_cast<const unsigned char*>(archive.constData());
    PushProductionReport(*m_model, std::span<const unsigned char>(bytes, static_cast<std::size_t>(archive.size())));
    m_reportRunning = false;

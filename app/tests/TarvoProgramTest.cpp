@@ -13,6 +13,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdint>
+#include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -186,28 +187,6 @@ TEST(TarvoProgramTest, TheStationGetsTheProductionReport)
       testing::internal::GetCapturedStdout();
       ASSERT_TRUE(settings.ImplSetBLOB(BigRow, big));
    }
-   const fs::path archive = root / "report.tgz";
-   ChildProcess sim;
-   ASSERT_TRUE(
-      sim.Start({unitsim.string(), "--loop", "--report-station", archive.string()}, root, root / "unitsim.log"));
-   ChildProcess display;
-   ASSERT_TRUE(display.Start({tarvo.string(), "--no-screen"}, root, root / "tarvo.log"));
-   EXPECT_TRUE(apptest::WaitForText(root / "unitsim.log", "unitsim: production report received"))
-      << ReadText(root / "tarvo.log") << ReadText(root / "unitsim.log");
-   // The settings copied for the report are gone once it is packed.
-   std::vector<std::string> left;
-   for (const fs::directory_entry& entry : fs::directory_iterator(root / "tmp")) {
-      const std::string name = entry.path().filename().string();
-      if (name == "Backup" || name.starts_with("settings-")) {
-         left.push_back(name);
-      }
-   }
-   EXPECT_EQ(left, std::vector<std::string>{}) << "the report's copy of the settings stayed";
-   display.Signal(SIGINT);
-   display.Wait();
-   sim.Signal(SIGTERM);
-   sim.Wait();
-
    const auto run = [](const std::string& command) {
       std::string out;
       if (std::FILE* p = ::popen(command.c_str(), "r")) {
@@ -219,6 +198,45 @@ TEST(TarvoProgramTest, TheStationGetsTheProductionReport)
       }
       return out;
    };
+   const fs::path archive = root / "report.tgz";
+   // The display's tar, which notes the descriptors it was started with
+   // before it runs the real one.
+   const std::string tar = run("command -v tar");
+   fs::create_directories(root / "tools");
+   std::ofstream(root / "tools" / "tar") << "#!/bin/sh\nls -l /proc/$$/fd/ > '" << (root / "fds.txt").string()
+                                         << "'\nexec " << tar.substr(0, tar.find('\n')) << " \"$@\"\n";
+   fs::permissions(root / "tools" / "tar", fs::perms::owner_all);
+   const std::string path = std::getenv("PATH") != nullptr ? std::getenv("PATH") : "";
+   ChildProcess sim;
+   ASSERT_TRUE(
+      sim.Start({unitsim.string(), "--loop", "--report-station", archive.string()}, root, root / "unitsim.log"));
+   ChildProcess display;
+   ::setenv("PATH", ((root / "tools").string() + ":" + path).c_str(), 1);
+   ASSERT_TRUE(display.Start({tarvo.string(), "--no-screen"}, root, root / "tarvo.log"));
+   ::setenv("PATH", path.c_str(), 1);
+   EXPECT_TRUE(apptest::WaitForText(root / "unitsim.log", "unitsim: production report received"))
+      << ReadText(root / "tarvo.log") << ReadText(root / "unitsim.log");
+   // The settings copied for the report are gone once it is packed.
+   std::vector<std::string> left;
+   for (const fs::directory_entry& entry : fs::directory_iterator(root / "tmp")) {
+      const std::string name = entry.path().filename().string();
+      if (name == "Backup" || name.starts_with("settings-")) {
+         left.push_back(name);
+      }
+   }
+   EXPECT_EQ(left, std::vector<std::string>{}) << "the report's copy of the settings stayed";
+   // None of the display's sockets (the bus, the network) nor its files
+   // (the settings) went to its tools.
+   const std::string fds = ReadText(root / "fds.txt");
+   EXPECT_NE(fds.find(" 2 -> "), std::string::npos) << fds;
+   for (const char* held : {"socket:", ".sqlite", "tarvo.log"}) {
+      EXPECT_EQ(fds.find(held), std::string::npos) << held << " in\n" << fds;
+   }
+   display.Signal(SIGINT);
+   display.Wait();
+   sim.Signal(SIGTERM);
+   sim.Wait();
+
    EXPECT_EQ(run("tar -tzf '" + archive.string() + "' | sort"),
              "Backup/\nBackup/Report.txt\nBackup/Tarvo.bak.sqlite\n");
    fs::create_directories(root / "out");
@@ -232,6 +250,55 @@ TEST(TarvoProgramTest, TheStationGetsTheProductionReport)
    // No maps here: the lines from the logo on, in key order.
    EXPECT_EQ(report.rfind("logo=No logo\norient=Landscape\nrole=Master\nsize=", 0), 0u) << report;
    EXPECT_NE(report.find("\ntime=0\nzuk=\n"), std::string::npos) << report;
+   fs::remove_all(root);
+}
+
+// A report whose archive is larger than one push carries (0x3FFFF bytes):
+// nothing goes to the station, the pilot is not told, and the station's
+// next ask does not make it again.
+TEST(TarvoProgramTest, AReportTooLargeForOnePushIsMadeOnceAndTellsThePilotNothing)
+{
+   const fs::path bin(TARVO_BINARY_DIR);
+   const fs::path tarvo = bin / "program/tarvo";
+   const fs::path unitsim = bin / "tools/unitsim/unitsim";
+   if (!fs::exists(tarvo) || !fs::exists(unitsim)) {
+      GTEST_SKIP() << "programs not built";
+   }
+   const fs::path root = bin / "test-tmp" / ("bigreport-" + std::to_string(::getpid()));
+   fs::remove_all(root);
+   fs::create_directories(root / "tmp");
+   {
+      // 1 MiB of noise: no packing brings it below a push.
+      std::vector<std::uint8_t> noise(1u << 20);
+      std::uint32_t x = 4321;
+      for (std::uint8_t& byte : noise) {
+         x = x * 1103515245u + 12345u;
+         byte = static_cast<std::uint8_t>(x >> 24);
+      }
+      fs::create_directories(root / "db");
+      testing::internal::CaptureStdout();
+      vazu::database::Database settings(root / "db/Tarvo.sqlite");
+      testing::internal::GetCapturedStdout();
+      ASSERT_TRUE(settings.ImplSetBLOB(0x7e000002, noise));
+   }
+   ChildProcess sim;
+   ASSERT_TRUE(sim.Start({unitsim.string(), "--loop", "--report-station", (root / "report.tgz").string()}, root,
+                         root / "unitsim.log"));
+   ChildProcess display;
+   ASSERT_TRUE(display.Start({tarvo.string(), "--no-screen"}, root, root / "tarvo.log"));
+   // The station asks every 5 s: the ask after the refused report.
+   EXPECT_TRUE(apptest::WaitForText(root / "tarvo.log", "Production report not made again"))
+      << ReadText(root / "tarvo.log");
+   display.Signal(SIGINT);
+   display.Wait();
+   sim.Signal(SIGTERM);
+   sim.Wait();
+   const std::string log = ReadText(root / "tarvo.log");
+   const std::size_t refused = log.find("not sent: a push carries at most 262143");
+   EXPECT_NE(refused, std::string::npos) << log;
+   EXPECT_EQ(log.find("not sent: a push", refused + 1), std::string::npos) << "made again: " << log;
+   EXPECT_EQ(log.find("CAN Push service"), std::string::npos) << log;
+   EXPECT_FALSE(fs::exists(root / "report.tgz"));
    fs::remove_all(root);
 }
 

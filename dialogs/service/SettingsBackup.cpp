@@ -263,13 +263,17 @@ std::size_t RemoveLeftovers(const core::Filesystem& filesystem, const fs::path& 
       // The bare mount point is the display's own disk.
       return stick.Folder().empty() ? 0 : RemoveUnfinished(stick.Folder());
    }
+   // Below the stick, the bare mount point keeps what a backup killed
+   // while no stick was there left (the stick hides it until it goes).
+   std::size_t removed = 0;
+   filesystem.VisitBareMountPoint(core::Filesystem::Type::Usb,
+                                  [&removed](const fs::path& bare) { removed += RemoveUnfinished(bare); });
    // A stick that fails to list is left as it is; one with nothing to
    // remove is not made writable.
    std::vector<fs::path> found = filesystem.GetFiles(core::Filesystem::Type::Usb, {}, PartSuffix);
    std::erase_if(found, [](const fs::path& part) { return !IsUnfinished(part); });
-   std::size_t removed = 0;
    if (!found.empty() && stick.MountRW() == core::Filesystem::StepResult::Done) {
-      removed = RemoveUnfinished(stick.Folder());
+      removed += RemoveUnfinished(stick.Folder());
    }
    // A program that died while the stick was writable left it so (with
    // leftovers, the action's end sets it read-only).

@@ -1,5 +1,7 @@
 #include "services/network/ToolRunner.h"
 
+#include "foundation/system/ChildProcess.h"
+
 #include <QCoreApplication>
 #include <QProcess>
 #include <QTimer>
@@ -28,7 +30,7 @@ void Prepare(QProcess& process)
 
 ToolResult CallTool(const ToolCall& call, const QByteArray& input)
 {
-   QProcess process;
+   common::ChildProcess process;
    Prepare(process);
    process.start(call.program, call.arguments);
    if (!input.isEmpty()) {
@@ -55,7 +57,7 @@ QString RunTool(const ToolCall& call, const QByteArray& input)
 
 struct ToolRunner::Job
 {
-   QProcess* process = nullptr; // the runner's child until it is let go
+   common::ChildProcess* process = nullptr; // the runner's child until it is let go
    QTimer limit;
    Done done;
    bool finished = false;
@@ -78,7 +80,7 @@ void ToolRunner::Start(const ToolCall& call, Done done)
    auto job = std::make_unique<Job>();
    Job* j = job.get();
    j->done = std::move(done);
-   j->process = new QProcess(this);
+   j->process = new common::ChildProcess(this);
    Prepare(*j->process);
    j->limit.setSingleShot(true);
    connect(&j->limit, &QTimer::timeout, this, [this, j] { Finish(j); });

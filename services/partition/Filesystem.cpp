@@ -2,6 +2,7 @@
 
 #include "foundation/log/Log.h"
 #include "foundation/parallel/WaitSteps.h"
+#include "foundation/system/ChildProcess.h"
 #include "foundation/system/RootedPath.h"
 #include "services/update/ModelData.h"
 
@@ -10,6 +11,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstring>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -17,6 +19,7 @@
 #include <mntent.h>
 #include <sstream>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <system_error>
 #include <thread>
 #include <unistd.h>
@@ -334,7 +337,7 @@ bool Filesystem::Format(Type type) const
       TARVO_WARN(services, "Format: no mkfs for {}.", p.fsType);
       return false;
    }
-   QProcess process;
+   common::ChildProcess process;
    process.start(program, arguments);
    TARVO_OUT(services, "Formatting {} ...", p.device);
    // The instruments go on while mkfs runs.
@@ -366,6 +369,31 @@ std::uintmax_t Filesystem::GetSpace(Type type) const
    }
    TARVO_OUT(services, "{}: C {}, F {}, A {}", p.mountPoint.string(), space.capacity, space.free, space.available);
    return space.available;
+}
+
+bool Filesystem::VisitBareMountPoint(Type type, const std::function<void(const std::filesystem::path&)>& visit) const
+{
+   const std::filesystem::path folder = At(type).mountPoint;
+   struct stat mounted{};
+   struct stat parent{};
+   if (folder.empty() || ::stat(folder.c_str(), &mounted) != 0
+       || ::stat(folder.parent_path().c_str(), &parent) != 0 || mounted.st_dev == parent.st_dev) {
+      return false;
+   }
+   std::string view = (std::filesystem::temp_directory_path() / "tarvo-bare-XXXXXX").string();
+   if (::mkdtemp(view.data()) == nullptr) {
+      TARVO_WARN(services, "No folder to reach below {}: {}", folder.string(), std::strerror(errno));
+      return false;
+   }
+   const bool bound = ::mount(folder.parent_path().c_str(), view.c_str(), nullptr, MS_BIND, nullptr) == 0;
+   if (bound) {
+      visit(std::filesystem::path(view) / folder.filename());
+      ::umount2(view.c_str(), MNT_DETACH);
+   } else {
+      TARVO_WARN(services, "Folder below {} not reached: {}", folder.string(), std::strerror(errno));
+   }
+   ::rmdir(view.c_str());
+   return bound;
 }
 
 std::vector<std::filesystem::path> Filesystem::GetFiles(Type type, const std::filesystem::path& folder,

@@ -120,6 +120,12 @@ public:
    // extension (with its point) is exactly `extension`; unsorted.
    std::vector<std::filesystem::path> GetFiles(Type type, const std::filesystem::path& folder,
                                                std::string_view extension) const;
+   // Runs `visit` with the mount point's folder as it is on the display's
+   // own disk, below what the kernel has mounted on it (reached through a
+   // bind mount of its parent, which carries no mount made below, in a
+   // private folder that goes after). False, without a visit, when nothing
+   // is mounted on it or it cannot be reached (no right to mount).
+   bool VisitBareMountPoint(Type type, const std::function<void(const std::filesystem::path&)>& visit) const;
 
    const std::vector<Remount>& GetRemounts() const noexcept { return m_remounts; }
    const std::vector<MountCall>& GetMountCalls() const noexcept { return m_calls; }

@@ -21,6 +21,9 @@ namespace {
 
 // The longest one wait for a tool lasts before the other is looked at.
 constexpr qint64 ReadPeriodMs = 20;
+// How much of what a failed tool said goes into the log: its end, which
+// tells why it stopped (a tool may write megabytes before it).
+constexpr qsizetype SaidKeptBytes = 2000;
 
 // Why the tool failed (how it ended and what it said); empty when it ended
 // well. One still running is killed.
@@ -40,7 +43,12 @@ std::string Failure(const char* tool, QProcess& process, int limitMs)
    } else {
       return {};
    }
-   const QString said = QString::fromLocal8Bit(process.readAllStandardError()).trimmed();
+   QByteArray bytes = process.readAllStandardError().trimmed();
+   const bool cut = bytes.size() > SaidKeptBytes;
+   if (cut) {
+      bytes = bytes.right(SaidKeptBytes);
+   }
+   const QString said = (cut ? QStringLiteral("...") : QString()) + QString::fromLocal8Bit(bytes).trimmed();
    if (!said.isEmpty()) {
       why += " (" + said.split('\n').join(QStringLiteral("; ")).toStdString() + ")";
    }

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
@@ -227,6 +228,13 @@ TEST(ProductionReport, AFailedArchiveSaysWhy)
        {"gzip exited with code 1", "gzip: out of memory"}},
       // Reads its input, which nothing closes: it never ends by itself.
       {"tar hangs", "tar", "exec cat\n", work, 500, {"tar did not end within 0.5 s"}},
+      // 10 MB said: its end is what tells why, and the line stays one a log holds.
+      {"gzip says much",
+       "gzip",
+       "cat > /dev/null\nhead -c 10000000 /dev/zero | tr '\\000' x >&2\necho 'gzip: the last words' >&2\nexit 1\n",
+       work,
+       10000,
+       {"gzip exited with code 1", "(...xxx", "xxxgzip: the last words)"}},
    };
    const std::string path = std::getenv("PATH") != nullptr ? std::getenv("PATH") : "";
    for (const Case& c : cases) {
@@ -243,9 +251,10 @@ TEST(ProductionReport, AFailedArchiveSaysWhy)
       const std::string log = testing::internal::GetCapturedStderr();
       ::setenv("PATH", path.c_str(), 1);
       EXPECT_TRUE(archive.isEmpty());
-      EXPECT_NE(log.find("Report archive failed: "), std::string::npos) << log;
+      EXPECT_NE(log.find("Report archive failed: "), std::string::npos) << log.substr(0, 1000);
+      EXPECT_LT(log.size(), 8000u);
       for (const std::string& words : c.said) {
-         EXPECT_NE(log.find(words), std::string::npos) << log;
+         EXPECT_NE(log.find(words), std::string::npos) << log.substr(log.size() - std::min<std::size_t>(log.size(), 1000));
       }
    }
 }

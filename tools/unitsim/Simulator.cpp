@@ -3,7 +3,7 @@
 namespace unitsim {
 
 Simulator::Simulator(Sender send, const SimulatorOptions& options)
-   : m_send(std::move(send)), m_script(options.loop, options.overheat)
+   : m_send(std::move(send)), m_script(options.loop, options.overheat), m_parked(options.parked)
 {
    if (options.airData) {
       m_units.push_back(std::make_unique<AirDataUnit>(options.airDataNode));
@@ -35,7 +35,9 @@ void Simulator::AddUnit(std::unique_ptr<AbstractSimUnit> unit)
 void Simulator::Step(std::uint32_t dtMs)
 {
    std::lock_guard lock(m_mutex);
-   m_script.Advance(dtMs);
+   if (!m_parked) {
+      m_script.Advance(dtMs);
+   }
    m_timeMs += dtMs;
    for (auto& unit : m_units) {
       unit->Tick(m_timeMs, m_script.GetState(), m_send);

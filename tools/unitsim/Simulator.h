@@ -25,6 +25,7 @@ struct SimulatorOptions
    // before the taxi): the script is flown up to there before anything is
    // sent, so that an airborne point is reached at once.
    std::uint32_t startS = 0;
+   bool parked = false; // the flight stays where it starts (on the ground)
 };
 
 // The units on the bus along the scripted flight. Driven by Step (a test
@@ -53,6 +54,7 @@ private:
    mutable std::mutex m_mutex;
    Sender m_send;
    FlightScript m_script;
+   bool m_parked = false;
    std::vector<std::unique_ptr<AbstractSimUnit>> m_units;
    std::uint32_t m_timeMs = 0;
 };

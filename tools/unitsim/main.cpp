@@ -85,7 +85,8 @@ void PrintUsage(bool asked)
       "  asking for its firmware and reporting the image it received.\n"
       "  --report-station: also the production station (serial 333), which asks\n"
       "  the display for its report every 5 s until the archive comes, and keeps\n"
-      "  it in the file; no engine unit runs then.\n"
+      "  it in the file; no engine unit runs then, and the aircraft stays where\n"
+      "  the circuit starts, on the ground.\n"
       "  --grip: also a stick grip (node 215, serial 1100), for its key map.\n"
       "  --autopilot: also the autopilot's servos (nodes 150 and 151, serials 6001\n"
       "  and 9001, hardware 1.3 and 2.1), their firmware transition done.\n"
@@ -202,10 +203,12 @@ int Run(const Options& options, const sigset_t& stopSignals)
    // Every unit the responders answer for makes itself known.
    simOptions.compass = true;
    simOptions.ioBox = true;
-   // The station works at the factory: no engine runs there (the display
-   // gives its report only with the engine stopped).
+   // The station works at the factory: no engine runs there and the
+   // aircraft does not fly (the display gives its report only on the
+   // ground with the engine stopped, however long it takes).
    const bool station = !options.reportFile.empty();
    simOptions.engine = !station;
+   simOptions.parked = station;
    can::VirtualCan* portPtr = nullptr;
    unitsim::Simulator sim([&portPtr](const can::Message& m) { return portPtr != nullptr && portPtr->Send(m); },
                           simOptions);

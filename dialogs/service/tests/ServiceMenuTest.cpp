@@ -42,12 +42,15 @@
 #include <gtest/gtest.h>
 
 #include <sqlite3.h>
+#include <sys/mount.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -941,6 +944,49 @@ TEST_F(ServiceMenu, AtStartOnlyUnfinishedBackupArchivesAreRemoved)
    EXPECT_EQ(dialog::service::backup::RemoveLeftovers(*filesystem, root / "tmp"), 1u);
    testing::internal::GetCapturedStdout();
    EXPECT_EQ(Names(stick), (std::vector<std::string>{".tgz.part", "Backup-1.tgz", "notes.part", "old.tgz.part"}));
+}
+
+// A start with a stick mounted (a tmpfs here, in a mount namespace of the
+// run's own) over the empty archive a backup killed without a stick left on
+// the display's own disk; run by the test below.
+TEST_F(ServiceMenu, LeftoversBelowAMountedStickRun)
+{
+   if (std::getenv("TARVO_BELOW_STICK_RUN") == nullptr) {
+      GTEST_SKIP() << "run by AtStartWhatAKilledBackupLeftBelowAMountedStickGoes";
+   }
+   std::ofstream(stick / "Backup-1.tgz.part").flush();
+   ASSERT_EQ(::mount("stick", stick.c_str(), "tmpfs", 0, nullptr), 0) << std::strerror(errno);
+   std::ofstream(stick / "Backup-2.tgz.part") << "x";
+   std::ofstream(stick / "Backup-2.tgz") << "x";
+   ASSERT_TRUE(filesystem->TryMountRO(core::Filesystem::Type::Usb));
+   testing::internal::CaptureStdout();
+   EXPECT_EQ(dialog::service::backup::RemoveLeftovers(*filesystem, root / "tmp"), 2u);
+   testing::internal::GetCapturedStdout();
+   EXPECT_EQ(Names(stick), std::vector<std::string>{"Backup-2.tgz"});
+   ASSERT_EQ(::umount(stick.c_str()), 0) << std::strerror(errno);
+   EXPECT_EQ(Names(stick), std::vector<std::string>{}) << "left below the stick";
+}
+
+TEST_F(ServiceMenu, AtStartWhatAKilledBackupLeftBelowAMountedStickGoes)
+{
+   QProcess probe;
+   probe.start(QStringLiteral("unshare"), {QStringLiteral("-m"), QStringLiteral("true")});
+   if (!probe.waitForFinished(60000) || probe.exitStatus() != QProcess::NormalExit || probe.exitCode() != 0) {
+      GTEST_SKIP() << "no right to mount here";
+   }
+   QProcess run;
+   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+   env.insert(QStringLiteral("TARVO_BELOW_STICK_RUN"), QStringLiteral("1"));
+   env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+   run.setProcessEnvironment(env);
+   run.setProcessChannelMode(QProcess::MergedChannels);
+   run.start(QStringLiteral("unshare"), {QStringLiteral("-m"), QStringLiteral("--propagation"), QStringLiteral("private"),
+                                         QCoreApplication::applicationFilePath(),
+                                         QStringLiteral("--gtest_filter=ServiceMenu.LeftoversBelowAMountedStickRun")});
+   ASSERT_TRUE(run.waitForFinished(120000));
+   const std::string output = run.readAll().toStdString();
+   EXPECT_EQ(run.exitCode(), 0) << output;
+   EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
 }
 
 // The stick pulled right after the check before the archive is written:
