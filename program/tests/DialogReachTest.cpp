@@ -10,6 +10,7 @@
 #include "can/DirectNOD.h"
 #include "dialogs/base/DialogSpinBox.h"
 #include "dialogs/base/MenuDialogs.h"
+#include "gl/ShaderProgram.h"
 #include "navigation/waypoint/UserWaypoints.h"
 #include "panel/MainPanel.h"
 #include "panel/MainPanelKeys.h"
@@ -52,6 +53,9 @@ class DialogReach : public uitest::UiTest
 protected:
    void SetUp() override
    {
+      // The shaders and the font texture the program draws with: without
+      // the font the window's first frame cautions the pilot.
+      opengl::ShaderProgramCommon::SetPath(QStringLiteral(TARVO_BINARY_DIR "/shaders/"));
       model = programtest::MakeDialogModel(store);
       for (const dialog::Row& row : dialog::Rows())
          kinds[row.id] = dialog::Registry::Get().GetKind(row.id);
