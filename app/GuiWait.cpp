@@ -167,8 +167,18 @@ bool GuiWait::Hold(QObject* target, const QEvent& event, std::uint32_t madeAt)
          return true;
       }
    }
-   if (m_nestedLoop || (m_depth == 0 && m_held.empty())) {
+   // A key's release from the window system may be half of a repeat of a
+   // key still held (X sends a release and a press with one stamp, and Qt
+   // marks them only when it sees the press already queued): it waits until
+   // what the window system made with it is taken in, and goes with the
+   // press it pairs with.
+   const bool mayRepeat = event.type() == QEvent::KeyRelease && target->isWindowType()
+                       && !static_cast<const QKeyEvent&>(event).isAutoRepeat();
+   if (m_nestedLoop || (m_depth == 0 && m_held.empty() && !mayRepeat)) {
       return false;
+   }
+   if (mayRepeat) {
+      m_takeIn = true; // its press, when it has one, is taken in before it goes on
    }
    if (Folds(target, event)) {
       return true;
@@ -314,6 +324,13 @@ void GuiWait::GiveBackNext()
    }
    Held next = std::move(m_held.front());
    m_held.pop_front();
+   if (DropsRepeat(next)) {
+      if (!m_held.empty()) {
+         Schedule();
+      }
+      m_takenIn = !m_held.empty();
+      return;
+   }
    m_takenIn = !m_held.empty();
    // The rest follows in turn, also from inside a modal loop that this one
    // opens (it was made before that dialog showed, and the gate knows it).
@@ -350,12 +367,42 @@ void GuiWait::GiveBackNext()
    }
 }
 
+bool GuiWait::DropsRepeat(const Held& release)
+{
+   if (release.event == nullptr || release.event->type() != QEvent::KeyRelease || release.target == nullptr
+       || !release.target->isWindowType()) {
+      return false;
+   }
+   const auto& up = static_cast<const QKeyEvent&>(*release.event);
+   // The next event of the same key: a press with the release's own stamp
+   // is the source's repeat, not the pilot's.
+   const auto press = std::find_if(m_held.begin(), m_held.end(), [&up](const Held& h) {
+      return h.event != nullptr && core::input_stamp::IsKey(h.event->type())
+          && static_cast<const QKeyEvent&>(*h.event).key() == up.key();
+   });
+   if (press == m_held.end() || press->event->type() != QEvent::KeyPress || press->target != release.target
+       || static_cast<const QKeyEvent&>(*press->event).timestamp() != up.timestamp() || std::abs(press->steps) > 1) {
+      return false;
+   }
+   if (press->steps != 0) {
+      --CountOf(m_releasesToDrop, up.key()); // its release is the key's real one
+   } else {
+      --CountOf(m_pressesHeld, up.key());
+   }
+   m_held.erase(press);
+   TARVO_DEBUG(app, "Key {:x} repeated by its source: one press until its release", up.key());
+   return true;
+}
+
 void GuiWait::Send(QObject* target, QEvent& event)
 {
    const QEvent* outer = m_givingBack;
+   const QObject* outerTo = m_givingBackTo;
    m_givingBack = &event;
+   m_givingBackTo = target;
    QCoreApplication::sendEvent(target, &event);
    m_givingBack = outer;
+   m_givingBackTo = outerTo;
 }
 
 void GuiWait::SynthesizeMouse(QObject* target, const QEvent& event)

@@ -74,8 +74,13 @@ public:
    // the monotonic clock) is taken into the queue, to be sent to target
    // again in its turn.
    bool Hold(QObject* target, const QEvent& event, std::uint32_t madeAt);
-   // The event being given back now, which the road lets pass its hold.
-   bool IsGivingBack(const QEvent* event) const noexcept { return event != nullptr && event == m_givingBack; }
+   // The event being given back now to target, which the road lets pass
+   // its hold (Qt hands a key on from its window to a widget as the same
+   // event: that is no second giving back).
+   bool IsGivingBack(const QObject* target, const QEvent* event) const noexcept
+   {
+      return event != nullptr && event == m_givingBack && target == m_givingBackTo;
+   }
 
    // Runs a pilot's action that comes without an input event (the stick
    // grip's autopilot menu and level buttons): now, or while input is held
@@ -113,6 +118,9 @@ private:
    bool Folds(QObject* target, const QEvent& event);
    void Schedule();
    void GiveBackNext();
+   // True when the release held is half of the source's repeat of a key
+   // still down: the press with its stamp that follows is dropped with it.
+   bool DropsRepeat(const Held& release);
    void Send(QObject* target, QEvent& event);
    // A touch given back that no widget took: the mouse event Qt makes of
    // it, given back the same way.
@@ -135,6 +143,7 @@ private:
    // made after all of it, and the loop holds it in order as it comes.
    bool m_takenIn = false;
    const QEvent* m_givingBack = nullptr;
+   const QObject* m_givingBackTo = nullptr;
    std::deque<Held> m_held;
    // Held presses per key, and releases to drop (their presses folded or
    // dropped), per key.

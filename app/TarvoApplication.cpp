@@ -74,14 +74,6 @@ namespace core {
 
 namespace {
 
-// Keys typed on a desktop's keyboard (an X or Wayland session off the
-// board); the board's own keys come through its evdev plug-in or readers.
-bool IsDesktopKeyboard()
-{
-   const QString platform = QGuiApplication::platformName();
-   return platform == QLatin1String("xcb") || platform.startsWith(QLatin1String("wayland"));
-}
-
 // This program as a unit of the bus: software 1.0 on hardware 1.0.
 constexpr std::uint32_t SharedMemSize = 10u * 1024u * 1024u;
 constexpr int TickMs = 50;
@@ -687,29 +679,7 @@ void TarvoApplication::Poweroff()
 
 bool TarvoApplication::HandleKey(QObject* watched, QKeyEvent& key, InputSource source)
 {
-   // Auto-repeated keys never reach a widget.
-   if (key.isAutoRepeat()) {
-      return true;
-   }
-   if (!m_keyHandler) {
-      // A desktop keyboard: the keys act as the unit's keys would.
-      return InputRoad::DesktopStage()(watched, key, source);
-   }
-   // A desktop keyboard's arrows turn the knob as they do without the
-   // handler (Right and Up clockwise, Down the next row in lists); the
-   // unit's knob and the stick grip post their keys as they are.
-   const bool desktop = source == InputSource::WindowSystem && IsDesktopKeyboard();
-   const int code = desktop ? DesktopKeys::KnobKey(watched, key.key()) : key.key();
-   const bool pressed = key.type() == QEvent::KeyPress;
-   // Only the stick grip's events carry Shift alone.
-   const bool fromFiko = !desktop && key.modifiers() == Qt::ShiftModifier;
-   if (source == InputSource::WindowSystem) {
-      return m_keyHandler->HandleKeyEventAt(code, pressed, fromFiko, input_stamp::WindowSystemToMonotonic(key.timestamp()));
-   }
-   if (source != InputSource::Posted && key.timestamp() != 0) {
-      return m_keyHandler->HandleKeyEventAt(code, pressed, fromFiko, static_cast<std::uint32_t>(key.timestamp()));
-   }
-   return m_keyHandler->HandleKeyEvent(code, pressed, fromFiko);
+   return InputRoad::ToKeys(m_keyHandler.get(), watched, key, source);
 }
 
 void TarvoApplication::InitInput()

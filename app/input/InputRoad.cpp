@@ -4,9 +4,11 @@
 #include "app/base/ViewChange.h"
 #include "app/input/DesktopKeys.h"
 #include "app/input/KeyFocus.h"
+#include "app/input/KeyHandler.h"
 #include "foundation/time/MonotonicClock.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QTouchEvent>
 #include <QWidget>
@@ -51,6 +53,45 @@ InputRoad::KeyStage InputRoad::DesktopStage()
    };
 }
 
+namespace {
+
+// Keys typed on a desktop's keyboard (an X or Wayland session off the
+// board); the board's own keys come through its evdev plug-in or readers.
+bool IsDesktopKeyboard()
+{
+   const QString platform = QGuiApplication::platformName();
+   return platform == QLatin1String("xcb") || platform.startsWith(QLatin1String("wayland"));
+}
+
+} // namespace
+
+bool InputRoad::ToKeys(AbstractKeyHandler* handler, QObject* watched, QKeyEvent& key, InputSource source)
+{
+   // Auto-repeated keys never reach a widget.
+   if (key.isAutoRepeat()) {
+      return true;
+   }
+   if (handler == nullptr) {
+      // A desktop keyboard: the keys act as the unit's keys would.
+      return DesktopStage()(watched, key, source);
+   }
+   // A desktop keyboard's arrows turn the knob as they do without the
+   // handler (Right and Up clockwise, Down the next row in lists); the
+   // unit's knob and the stick grip post their keys as they are.
+   const bool desktop = source == InputSource::WindowSystem && IsDesktopKeyboard();
+   const int code = desktop ? DesktopKeys::KnobKey(watched, key.key()) : key.key();
+   const bool pressed = key.type() == QEvent::KeyPress;
+   // Only the stick grip's events carry Shift alone.
+   const bool fromFiko = !desktop && key.modifiers() == Qt::ShiftModifier;
+   if (source == InputSource::WindowSystem) {
+      return handler->HandleKeyEventAt(code, pressed, fromFiko, input_stamp::WindowSystemToMonotonic(key.timestamp()));
+   }
+   if (source != InputSource::Posted && key.timestamp() != 0) {
+      return handler->HandleKeyEventAt(code, pressed, fromFiko, static_cast<std::uint32_t>(key.timestamp()));
+   }
+   return handler->HandleKeyEvent(code, pressed, fromFiko);
+}
+
 bool InputRoad::FirstSight(QObject* watched, const QEvent& event, InputSource& source, std::uint32_t& madeAt)
 {
    if (!input_stamp::IsInput(event.type())) {
@@ -85,7 +126,7 @@ bool InputRoad::eventFilter(QObject* watched, QEvent* event)
    InputSource source = InputSource::Posted;
    std::uint32_t madeAt = 0;
    bool judged = false;
-   if (wait.IsGivingBack(event)) {
+   if (wait.IsGivingBack(watched, event)) {
       // Held, and now in its turn: the rest of the road, by its own time.
       const auto& input = static_cast<const QInputEvent&>(*event);
       madeAt = static_cast<std::uint32_t>(input.timestamp());
@@ -100,6 +141,12 @@ bool InputRoad::eventFilter(QObject* watched, QEvent* event)
       }
       judged = true;
    } else if (FirstSight(watched, *event, source, madeAt)) {
+      if (input_stamp::IsKey(event->type()) && static_cast<const QKeyEvent*>(event)->isAutoRepeat()) {
+         // The source's repeat of a key held: the key is one press until
+         // its release.
+         event->accept();
+         return true;
+      }
       // 1. The wait's hold.
       if (wait.Hold(watched, *event, madeAt)) {
          event->accept(); // taken: Qt makes no tap of a held touch

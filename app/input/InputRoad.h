@@ -11,6 +11,7 @@ class QKeyEvent;
 
 namespace core {
 
+class AbstractKeyHandler;
 class KeyFocus;
 
 // The one road of the pilot's input: keys, knob, touches and pointer, from
@@ -54,6 +55,10 @@ public:
    // Return, Escape and the arrows act as OK, Cancel and the knob
    // (DesktopKeys).
    static KeyStage DesktopStage();
+   // The program's key step: the key handler reading the unit's keys (the
+   // board's, or a desktop keyboard's standing in for them), else the
+   // desktop keyboard's. A key's source repeat never reaches a widget.
+   static bool ToKeys(AbstractKeyHandler* handler, QObject* watched, QKeyEvent& key, InputSource source);
 
    bool eventFilter(QObject* watched, QEvent* event) override;
 

@@ -8,6 +8,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QStyleHints>
 #include <QTouchEvent>
 #include <QWheelEvent>
@@ -109,7 +110,13 @@ void WindowGate::Note(QObject* watched, const QEvent& event)
    std::erase_if(m_shown, [window](const Shown& s) { return s.window == nullptr || s.window == window; });
    const std::uint32_t now = common::GetTime();
    if (event.type() == QEvent::Show) {
+      std::erase_if(m_everShown, [](const QPointer<QWindow>& w) { return w == nullptr; });
+      const bool again = std::find(m_everShown.begin(), m_everShown.end(), window) != m_everShown.end();
+      if (!again) {
+         m_everShown.emplace_back(window);
+      }
       Shows(window, now, QRect(), true);
+      m_shown.back().byTap = !again && !m_keySincePress;
       return;
    }
    if (event.type() != QEvent::Hide) {
@@ -144,11 +151,14 @@ bool WindowGate::NoteChanged(QWindow* window, const QRect& area)
    // A finger or button down where it changed: the touch ends here, and its
    // moves and release do nothing on what showed under it.
    const bool under = m_lastPressWindow == window && (area.isEmpty() || area.contains(m_lastPressPos.toPoint()));
-   if (!under || (m_touchWindow != window && m_mouseWindow != window)) {
+   const auto touched = std::find(m_touchWindows.begin(), m_touchWindows.end(), window);
+   if (!under || (touched == m_touchWindows.end() && m_mouseWindow != window)) {
       return false;
    }
    TARVO_LOG(app, "A touch down when what it was on changed is ended");
-   m_touchWindow = nullptr;
+   if (touched != m_touchWindows.end()) {
+      m_touchWindows.erase(touched);
+   }
    m_mouseWindow = nullptr;
    m_dropping = true;
    return true;
@@ -211,10 +221,10 @@ bool WindowGate::ShownAfter(const QWindow* window, std::uint32_t madeAt, const Q
    });
 }
 
-bool WindowGate::OpenedAfter(const QWindow* window, std::uint32_t madeAt) const
+bool WindowGate::OpenedByTap(const QWindow* window, std::uint32_t madeAt) const
 {
    return std::any_of(m_shown.begin(), m_shown.end(), [window, madeAt](const Shown& s) {
-      return s.opened && s.window == window && MadeBefore(madeAt, s.at);
+      return s.opened && s.byTap && s.window == window && MadeBefore(madeAt, s.at);
    });
 }
 
@@ -251,12 +261,18 @@ bool WindowGate::DropsKey(const QEvent& event, std::uint32_t madeAt)
          return true;
       }
       m_keysDown.erase(down);
+      m_keySincePress = true;
       return false;
    }
+   if (down != m_keysDown.end()
+       || std::find(m_droppedKeys.begin(), m_droppedKeys.end(), key) != m_droppedKeys.end()) {
+      // Pressed again before its release: the source repeats a key held
+      // (X's repeat without its release, Qt's unmarked), no new press.
+      return true;
+   }
    if (!AnyShownAfter(madeAt)) {
-      if (down == m_keysDown.end()) {
-         m_keysDown.push_back({key, madeAt});
-      }
+      m_keysDown.push_back({key, madeAt});
+      m_keySincePress = true;
       return false;
    }
    TARVO_LOG(app, "A key made before a window showed is dropped");
@@ -268,7 +284,13 @@ bool WindowGate::DropsKey(const QEvent& event, std::uint32_t madeAt)
 
 bool WindowGate::DropsPointer(QWindow* window, const QEvent& event, std::uint32_t madeAt)
 {
-   if (m_dropping) {
+   const bool touch = event.type() == QEvent::TouchBegin || event.type() == QEvent::TouchUpdate
+                   || event.type() == QEvent::TouchEnd || event.type() == QEvent::TouchCancel;
+   std::erase_if(m_touchWindows, [](const QPointer<QWindow>& w) { return w == nullptr; });
+   const auto touchedIn = std::find(m_touchWindows.begin(), m_touchWindows.end(), window);
+   // Another finger's touch that passed goes on on its own window.
+   const bool passedTouch = touch && touchedIn != m_touchWindows.end();
+   if (m_dropping && !passedTouch) {
       // The rest of a dropped press goes with it, to whichever window it
       // goes (a pop-up that took the pointer before the finger lifted), and
       // ends with its release there.
@@ -281,22 +303,26 @@ bool WindowGate::DropsPointer(QWindow* window, const QEvent& event, std::uint32_
          return true;
       }
    }
-   const bool touch = event.type() == QEvent::TouchBegin || event.type() == QEvent::TouchUpdate
-                   || event.type() == QEvent::TouchEnd || event.type() == QEvent::TouchCancel;
-   QPointer<QWindow>& pressedIn = touch ? m_touchWindow : m_mouseWindow;
    if (!IsPress(event.type())) {
       // The rest of a press goes where the press went, or nowhere.
-      if (!Follows(event) || event.type() == QEvent::TouchCancel) {
+      if (!Follows(event)) {
          return false;
       }
-      if (pressedIn != window) {
-         TARVO_LOG(app, "A release or move whose press did not reach its window is dropped");
-         return true;
+      if (touch) {
+         if (passedTouch && Ends(event)) {
+            m_touchWindows.erase(touchedIn);
+         }
+         if (passedTouch || event.type() == QEvent::TouchCancel) {
+            return false;
+         }
+      } else if (m_mouseWindow == window) {
+         if (Ends(event)) {
+            m_mouseWindow = nullptr;
+         }
+         return false;
       }
-      if (Ends(event)) {
-         pressedIn = nullptr;
-      }
-      return false;
+      TARVO_LOG(app, "A release or move whose press did not reach its window is dropped");
+      return true;
    }
    const QPointF pos = PositionOf(event);
    const bool late = ShownAfter(window, madeAt, pos) || AnyShownAfter(madeAt);
@@ -309,12 +335,16 @@ bool WindowGate::DropsPointer(QWindow* window, const QEvent& event, std::uint32_
    // uncovered) it is only near the first on the screen (the first tap's
    // window may be gone): a tap elsewhere is the pilot's next input.
    const QPoint global = window->mapToGlobal(pos.toPoint());
-   const bool near = (global - m_lastPressGlobal).manhattanLength() <= std::min(window->width(), window->height()) / 8;
+   // Near as a finger lands again: an eighth of the screen's smaller side,
+   // whatever window the tap lands on (a small one under a list that
+   // closed is no smaller target for the finger).
+   const QRect screen = window->screen() != nullptr ? window->screen()->geometry() : window->geometry();
+   const bool near = (global - m_lastPressGlobal).manhattanLength() <= std::min(screen.width(), screen.height()) / 8;
    const bool inTime = m_pressed && !Before(madeAt, m_lastPressAt)
                     && static_cast<int>(madeAt - m_lastPressAt)
                           <= QGuiApplication::styleHints()->mouseDoubleClickInterval();
    const bool second = event.type() != QEvent::Wheel && TakesKeys(window) && inTime
-                    && (OpenedAfter(window, m_lastPressAt) || (near && ShownAfter(window, m_lastPressAt, pos)));
+                    && (OpenedByTap(window, m_lastPressAt) || (near && ShownAfter(window, m_lastPressAt, pos)));
    if (late || second) {
       TARVO_LOG(app, "A touch made at {} is dropped: {}", madeAt,
                 late ? "made before its window showed" : "the second tap on what the first changed");
@@ -329,9 +359,14 @@ bool WindowGate::DropsPointer(QWindow* window, const QEvent& event, std::uint32_
       m_lastPressAt = madeAt;
       m_lastPressPos = pos;
       m_lastPressGlobal = global;
+      m_keySincePress = false;
    }
-   if (event.type() != QEvent::Wheel) {
-      pressedIn = window;
+   if (touch) {
+      if (!passedTouch) {
+         m_touchWindows.emplace_back(window);
+      }
+   } else if (event.type() != QEvent::Wheel) {
+      m_mouseWindow = window;
    }
    return false;
 }

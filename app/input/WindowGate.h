@@ -62,12 +62,16 @@ private:
       std::uint32_t at = 0;
       QRect area;          // empty: the whole window
       bool opened = false; // the window showed then (not what it shows changed)
+      // It may be what the last tap opened: it showed for the first time,
+      // with no key made between that tap and its showing.
+      bool byTap = false;
    };
 
    // Shown after madeAt where pos (window coordinates) lies.
    bool ShownAfter(const QWindow* window, std::uint32_t madeAt, const QPointF& pos) const;
-   // The window itself showed after madeAt.
-   bool OpenedAfter(const QWindow* window, std::uint32_t madeAt) const;
+   // The window showed for the first time after madeAt, the last tap's
+   // press, and no key came between.
+   bool OpenedByTap(const QWindow* window, std::uint32_t madeAt) const;
    bool AnyShownAfter(std::uint32_t madeAt) const;
    bool DropsKey(const QEvent& event, std::uint32_t madeAt);
    bool DropsPointer(QWindow* window, const QEvent& event, std::uint32_t madeAt);
@@ -94,7 +98,13 @@ private:
    std::vector<int> m_droppedKeys;
    std::vector<Down> m_keysDown;    // presses that passed, not yet released
    QPointer<QWindow> m_mouseWindow; // took the button's press now down
-   QPointer<QWindow> m_touchWindow; // took the touch now going on
+   // Took the touches now going on: each finger's window gets the rest of
+   // its touch (two fingers on two windows).
+   std::vector<QPointer<QWindow>> m_touchWindows;
+   // Windows that have shown: one shown again (the message pop-up with its
+   // next message) is nothing the last tap opened.
+   std::vector<QPointer<QWindow>> m_everShown;
+   bool m_keySincePress = false; // a key passed since the last press
    std::function<void(int key)> m_withdraw;
    // The last press that passed; its window may be gone since (a list its
    // tap closed), and what that uncovered is new to the second tap.

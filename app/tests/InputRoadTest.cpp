@@ -810,3 +810,198 @@ TEST_F(InputRoadTest, ADroppedPressIsForgottenWithItsReleaseWhereverItGoes)
       }
    }
 }
+
+namespace {
+
+// Logs the touches that reach it, by their kind.
+class TouchPad final : public QWidget
+{
+public:
+   TouchPad(std::vector<std::string>& log, std::string name) : m_log(log), m_name(std::move(name))
+   {
+      setAttribute(Qt::WA_AcceptTouchEvents);
+   }
+
+protected:
+   bool event(QEvent* e) override
+   {
+      switch (e->type()) {
+      case QEvent::TouchBegin: m_log.push_back(m_name + " touch-begin"); return true;
+      case QEvent::TouchEnd: m_log.push_back(m_name + " touch-end"); return true;
+      case QEvent::TouchCancel: m_log.push_back(m_name + " touch-cancel"); return true;
+      case QEvent::TouchUpdate: return true;
+      default: return QWidget::event(e);
+      }
+   }
+
+private:
+   std::vector<std::string>& m_log;
+   std::string m_name;
+};
+
+} // namespace
+
+// A key held, its source repeating it: marked as Qt marks X's repeats,
+// unmarked as a busy machine delivers them (a release and a press with one
+// stamp), or presses alone. It is one press until its real release, also
+// when it was withdrawn by a window that showed while it was down: that
+// window gets nothing of it, and the key's next press acts.
+TEST_F(InputRoadTest, AKeyHeldIsOnePressUntilItsRealReleaseWhateverItsSourceRepeats)
+{
+   Pad pad(log, "pad");
+   Show(pad);
+   // What of the key reaches the window, by its stamps.
+   struct Keys final : QObject
+   {
+      bool eventFilter(QObject*, QEvent* e) override
+      {
+         if (core::input_stamp::IsKey(e->type())) {
+            log.push_back(std::string(e->type() == QEvent::KeyPress ? "down " : "up ")
+                          + std::to_string(static_cast<const QKeyEvent*>(e)->timestamp()));
+         }
+         return false;
+      }
+      std::vector<std::string> log;
+   } reached;
+   pad.installEventFilter(&reached);
+   std::vector<std::string>& keys = reached.log;
+   const auto key = [&](QEvent::Type type, std::uint32_t at, bool repeat) {
+      clock.Set(at);
+      QWindowSystemInterface::handleExtendedKeyEvent(pad.windowHandle(), at, type, Qt::Key_Escape, Qt::NoModifier, 0,
+                                                     0, 0, QString(), repeat);
+      QWindowSystemInterface::flushWindowSystemEvents();
+   };
+   enum class Repeat
+   {
+      Marked,
+      Unmarked,
+      PressesAlone,
+   };
+   for (const bool withdrawn : {false, true}) {
+      for (const Repeat repeat : {Repeat::Marked, Repeat::Unmarked, Repeat::PressesAlone}) {
+         SCOPED_TRACE(testing::Message() << "withdrawn " << withdrawn << ", repeat " << static_cast<int>(repeat));
+         keys.clear();
+         clock.Advance(1000);
+         const std::uint32_t t = clock.Now();
+         key(QEvent::KeyPress, t, false);
+         Settle();
+         Pad shown(log, "shown");
+         if (withdrawn) {
+            clock.Set(t + 300);
+            Show(shown);
+         }
+         for (std::uint32_t at = t + 660; at < t + 1000; at += 40) {
+            if (repeat != Repeat::PressesAlone) {
+               key(QEvent::KeyRelease, at, repeat == Repeat::Marked);
+            }
+            key(QEvent::KeyPress, at, repeat == Repeat::Marked);
+            Settle();
+         }
+         key(QEvent::KeyRelease, t + 1000, false);
+         Settle();
+         key(QEvent::KeyPress, t + 1200, false);
+         key(QEvent::KeyRelease, t + 1300, false);
+         Settle();
+         const std::string first = "down " + std::to_string(t);
+         const std::string next{"down " + std::to_string(t + 1200)};
+         const std::string nextUp{"up " + std::to_string(t + 1300)};
+         EXPECT_EQ(keys, withdrawn ? (std::vector<std::string>{first, next, nextUp})
+                                   : (std::vector<std::string>{first, "up " + std::to_string(t + 1000), next, nextUp}));
+      }
+   }
+}
+
+// A window only shown again (the message pop-up with its next message) or
+// one a key opened is nothing the last tap opened: a tap on it right after
+// an unrelated tap elsewhere acts. One the tap opened stays its own (the
+// test above).
+TEST_F(InputRoadTest, AWindowShownAgainOrOpenedByAKeyIsNoSecondTapsPlace)
+{
+   Pad below(log, "below");
+   below.setGeometry(0, 0, 800, 600);
+   Show(below);
+   KeyLog keys(log);
+   for (const bool byKey : {false, true}) {
+      SCOPED_TRACE(byKey);
+      auto popup = std::make_unique<Pad>(log, "popup");
+      popup->setGeometry(500, 400, 200, 100);
+      if (!byKey) {
+         Show(*popup); // it stood before, and went
+         popup->hide();
+      }
+      clock.Advance(1000);
+      log.clear();
+      const std::uint32_t t = clock.Now();
+      Tap(below, t, QPoint(100, 100));
+      Settle();
+      if (byKey) {
+         PostKey(&keys, QEvent::KeyPress, Qt::Key_Return, t + 60);
+         PostKey(&keys, QEvent::KeyRelease, Qt::Key_Return, t + 90);
+         Settle();
+      }
+      clock.Set(t + 100);
+      Show(*popup);
+      Tap(*popup, t + 200);
+      Settle();
+      std::vector<std::string> expected{"below press", "below release"};
+      if (byKey) {
+         expected.insert(expected.end(), {"Return down", "Return up"});
+      }
+      expected.insert(expected.end(), {"popup press", "popup release"});
+      EXPECT_EQ(log, expected);
+   }
+}
+
+// A small window under a list that closes on the first tap: the second tap
+// 20 to 30 px from the first is near as a finger lands again, not by the
+// small window's size, and does nothing there.
+TEST_F(InputRoadTest, TheSecondTapNearTheFirstOnASmallWindowAClosingListUncoveredDoesNothing)
+{
+   for (const QPoint offset : {QPoint(20, 0), QPoint(0, 25), QPoint(-15, 15)}) {
+      SCOPED_TRACE(testing::Message() << offset.x() << "," << offset.y());
+      Pad small(log, "small");
+      small.setGeometry(300, 200, 200, 150);
+      Show(small);
+      auto list = std::make_unique<Pad>(log, "list");
+      list->setGeometry(250, 150, 300, 250);
+      Show(*list);
+      list->onRelease = [&list] { list->hide(); };
+      clock.Advance(1000);
+      log.clear();
+      const std::uint32_t t = clock.Now();
+      const QPoint first(150, 120); // (400, 270) on the screen, over the small window
+      Tap(*list, t, first);
+      list.reset();
+      Tap(small, t + 150, small.mapFromGlobal(QPoint(400, 270) + offset));
+      Settle();
+      EXPECT_EQ(log, (std::vector<std::string>{"list press", "list release", "list touch-cancel"}));
+   }
+}
+
+// Two fingers on two windows: each window gets the end of its own finger's
+// touch, so the first holds no touch that would become a long press.
+TEST_F(InputRoadTest, TwoFingersOnTwoWindowsEachEndOnTheirOwn)
+{
+   static QTouchDevice* device = QTest::createTouchDevice();
+   TouchPad main(log, "main");
+   main.setGeometry(0, 0, 400, 300);
+   Show(main);
+   TouchPad other(log, "other");
+   other.setGeometry(500, 0, 200, 200);
+   Show(other);
+   QtStamps stamps(clock);
+   clock.Advance(1000);
+   log.clear();
+   QWindow* a = main.windowHandle();
+   QWindow* b = other.windowHandle();
+   QTest::touchEvent(a, device, false).press(0, QPoint(50, 50), a).commit(false);
+   // Each finger stays on the window it came down on.
+   QTest::touchEvent(b, device, false).stationary(0).press(1, QPoint(50, 50), b).commit(false);
+   QTest::touchEvent(a, device, false).release(0, QPoint(50, 50), a).stationary(1).commit(false);
+   QTest::touchEvent(b, device, false).release(1, QPoint(50, 50), b).commit(false);
+   Settle();
+   EXPECT_EQ(std::count(log.begin(), log.end(), "main touch-begin"), 1);
+   EXPECT_EQ(std::count(log.begin(), log.end(), "main touch-end") + std::count(log.begin(), log.end(), "main touch-cancel"), 1)
+      << "the main window's touch never ended";
+   EXPECT_EQ(std::count(log.begin(), log.end(), "other touch-end"), 1) << testing::PrintToString(log);
+}

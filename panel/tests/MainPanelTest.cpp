@@ -16,6 +16,7 @@
 #include "ui/widget/Services.h"
 
 #include "app/ConsolePopup.h"
+#include "app/GuiWait.h"
 #include "app/input/InputRoad.h"
 #include "app/input/InputStamp.h"
 #include "app/input/KeyHandler.h"
@@ -51,6 +52,7 @@
 #include "ui/widget/Popup.h"
 
 #include <QApplication>
+#include <qpa/qwindowsysteminterface.h>
 #include <QElapsedTimer>
 #include <QDialog>
 #include <QFile>
@@ -797,6 +799,103 @@ TEST_F(MainPanelTest, APageShownByItsRoleEndsTheFingerAndWithdrawsTheKeyDownOnIt
    clock.Advance(40);
    finger(QEvent::MouseButtonRelease);
    EXPECT_EQ(Active(*w)->taps, std::vector<QPoint>{at});
+}
+
+// Every key that acts on a long press, held on through the page it shows
+// while its source repeats it (X's repeats marked as Qt marks them, or
+// unmarked as a busy machine delivers them: a release and a press with one
+// stamp, from 660 ms every 40 ms), on the program's key step: it acts once,
+// long, and nothing more comes of it, not at its repeats and not at its
+// release. The user key's Settings and HomeScreen, and the knob's press
+// (OK, the options page).
+TEST_F(MainPanelTest, AKeyHeldThroughThePageItShowsActsOnceWhateverItsSourceRepeats)
+{
+   struct Commands final : core::AbstractKeyCommands
+   {
+      void DisconnectAutopilot() override {}
+      void SetBugLevel() override {}
+      std::uint8_t UserCommand(int buttonId) override
+      {
+         asked.push_back(buttonId);
+         return static_cast<std::uint8_t>(buttonId == static_cast<int>(vazu::ButtonId::UserLong) ? user
+                                                                                                  : vazu::Command::NextPage);
+      }
+      int StartRole() override { return static_cast<int>(Role::Classic); }
+
+      vazu::Command user = vazu::Command::NotUsed;
+      std::vector<int> asked;
+   } commands;
+   auto w = MakeWindow({Role::Classic, Role::Chart, Role::Options});
+   panel::MainPanelKeys keys(*w);
+   core::KeyHandlerV3A20 handler(core::KeyTarget{&keys, &commands});
+   core::InputRoad road(nullptr, [&handler](QObject* watched, QKeyEvent& key, core::InputSource source) {
+      return core::InputRoad::ToKeys(&handler, watched, key, source);
+   });
+   road.Install();
+   road.SetWithdraw([&handler](int key) { handler.Withdraw(key); });
+   common::FakeMonotonicClock clock;
+   core::input_stamp::SetWindowSystemClockReader([&clock] { return std::optional<std::uint32_t>(clock.Now()); });
+   struct Restore
+   {
+      ~Restore() { core::input_stamp::SetWindowSystemClockReader({}); }
+   } restore;
+   Show(*w);
+   enum class Repeat
+   {
+      None,
+      Marked,
+      Unmarked,
+   };
+   const auto key = [&](QEvent::Type type, int code, std::uint32_t at, bool repeat) {
+      clock.Set(at);
+      QWindowSystemInterface::handleExtendedKeyEvent(w->windowHandle(), at, type, code, Qt::NoModifier, 0, 0, 0,
+                                                     QString(), repeat);
+      QWindowSystemInterface::flushWindowSystemEvents();
+      for (int i = 0; i < 1000 && (i == 0 || tarvo::GuiWait::Get().IsHoldingInput()); ++i) {
+         QCoreApplication::processEvents();
+      }
+   };
+   struct Case
+   {
+      const char* name;
+      int key;
+      vazu::Command user;
+      Role from;
+      Role to;
+   };
+   const std::vector<Case> cases{
+      {"Settings, the user key", Qt::Key_F2, vazu::Command::Settings, Role::Classic, Role::Options},
+      {"HomeScreen, the user key", Qt::Key_F2, vazu::Command::HomeScreen, Role::Chart, Role::Classic},
+      {"the options page, the knob's press", Qt::Key_Return, vazu::Command::NotUsed, Role::Chart, Role::Options},
+   };
+   for (const Case& c : cases) {
+      for (const Repeat repeat : {Repeat::None, Repeat::Marked, Repeat::Unmarked}) {
+         SCOPED_TRACE(testing::Message() << c.name << ", repeat " << static_cast<int>(repeat));
+         w->ActivatePanel(c.from);
+         commands.user = c.user;
+         commands.asked.clear();
+         clock.Advance(1000);
+         const std::uint32_t t = clock.Now();
+         key(QEvent::KeyPress, c.key, t, false);
+         for (std::uint32_t at = t + 200; at <= t + 1500; at += 40) {
+            if (at >= t + 660 && repeat != Repeat::None && (at - t - 660) % 40 == 0) {
+               key(QEvent::KeyRelease, c.key, at, repeat == Repeat::Marked);
+               key(QEvent::KeyPress, c.key, at, repeat == Repeat::Marked);
+            }
+            clock.Set(at);
+            handler.Update(); // the handler's tick
+         }
+         key(QEvent::KeyRelease, c.key, t + 1520, false);
+         clock.Advance(600);
+         handler.Update();
+         QCoreApplication::processEvents();
+         EXPECT_EQ(w->GetPanels().GetCurrentRole(), c.to);
+         if (c.key == Qt::Key_F2) {
+            EXPECT_EQ(commands.asked, std::vector<int>{static_cast<int>(vazu::ButtonId::UserLong)});
+         }
+         EXPECT_FALSE(w->GetApplicationMenu().isVisible()) << "a short OK acted on the page shown";
+      }
+   }
 }
 
 TEST_F(MainPanelTest, ATouchOnTheEditButtonOpensTheEditMenuOnlyInEditMode)

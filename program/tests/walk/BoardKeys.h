@@ -36,17 +36,9 @@ public:
          }
       });
       m_tick.start(core::KeyHandlerV3A20::UpdatePeriodMs);
+      // The program's own key step.
       m_walk.keys = [this](QObject* watched, QKeyEvent& key, core::InputSource source) {
-         if (key.isAutoRepeat()) {
-            return true;
-         }
-         const int code = core::DesktopKeys::KnobKey(watched, key.key());
-         const bool pressed = key.type() == QEvent::KeyPress;
-         if (source == core::InputSource::WindowSystem) {
-            return m_handler.HandleKeyEventAt(code, pressed, false,
-                                              core::input_stamp::WindowSystemToMonotonic(key.timestamp()));
-         }
-         return m_handler.HandleKeyEvent(code, pressed, false);
+         return core::InputRoad::ToKeys(&m_handler, watched, key, source);
       };
       m_walk.withdraw = [this](int key) { m_handler.Withdraw(key); };
    }

@@ -131,9 +131,9 @@ protected:
       if (IsSkipped()) {
          return;
       }
-      // Held keys must not repeat: a repeat would be a new press made after
-      // the message showed.
-      W().x->SetAutoRepeat(false);
+      // Held keys repeat as X repeats them (its default delay and rate): a
+      // repeat is no new press made after the message showed.
+      W().x->SetAutoRepeat(true);
    }
    void TearDown() override
    {
@@ -141,7 +141,6 @@ protected:
          // A case that failed half way leaves nothing held down.
          W().x->KeyUp(XK_Return);
          W().x->Release();
-         W().x->SetAutoRepeat(true);
       }
    }
 
