@@ -173,6 +173,7 @@ bool InputRoad::eventFilter(QObject* watched, QEvent* event)
       }
       break;
    case QEvent::WindowBlocked:
+      m_gate.Note(watched, *event);
       if (watched->isWindowType()) {
          CancelTouch(static_cast<QWindow*>(watched));
       }

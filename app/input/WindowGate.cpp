@@ -107,6 +107,10 @@ void WindowGate::Note(QObject* watched, const QEvent& event)
       return;
    }
    auto* window = static_cast<QWindow*>(watched);
+   if (event.type() == QEvent::WindowBlocked) {
+      LoseReleases(window);
+      return;
+   }
    std::erase_if(m_shown, [window](const Shown& s) { return s.window == nullptr || s.window == window; });
    const std::uint32_t now = common::GetTime();
    if (event.type() == QEvent::Show) {
@@ -122,6 +126,7 @@ void WindowGate::Note(QObject* watched, const QEvent& event)
    if (event.type() != QEvent::Hide) {
       return;
    }
+   LoseReleases(window);
    if (TakesKeys(window) && window->type() != Qt::ToolTip) {
       if (!m_keysDown.empty()) {
          TARVO_LOG(app, "{} \"{}\" hid with keys down", window->objectName().toStdString(),
@@ -204,14 +209,26 @@ void WindowGate::Withdraw(const QWindow* window, std::uint32_t at, const QRect& 
                 window != nullptr ? window->title().toStdString() : std::string(), opened ? "opened" : "changed",
                 area.isEmpty() ? std::string()
                                : fmt::format(" at {},{} {}x{}", area.x(), area.y(), area.width(), area.height()));
-      if (std::find(m_droppedKeys.begin(), m_droppedKeys.end(), down.key) == m_droppedKeys.end()) {
-         m_droppedKeys.push_back(down.key);
+      if (std::none_of(m_droppedKeys.begin(), m_droppedKeys.end(),
+                       [&down](const Down& d) { return d.key == down.key; })) {
+         m_droppedKeys.push_back(down);
       }
       if (m_withdraw) {
          m_withdraw(down.key);
       }
       return true;
    });
+}
+
+void WindowGate::LoseReleases(const QWindow* window)
+{
+   for (std::vector<Down>* keys : {&m_keysDown, &m_droppedKeys}) {
+      for (Down& down : *keys) {
+         if (down.window == window) {
+            down.mayBeLost = true;
+         }
+      }
+   }
 }
 
 bool WindowGate::ShownAfter(const QWindow* window, std::uint32_t madeAt, const QPointF& pos) const
@@ -238,7 +255,7 @@ bool WindowGate::AnyShownAfter(std::uint32_t madeAt) const
 bool WindowGate::Drops(QObject* target, const QEvent& event, std::uint32_t madeAt)
 {
    if (input_stamp::IsKey(event.type())) {
-      return DropsKey(event, madeAt);
+      return DropsKey(target, event, madeAt);
    }
    if (input_stamp::IsPointer(event.type()) && target->isWindowType()) {
       return DropsPointer(static_cast<QWindow*>(target), event, madeAt);
@@ -246,12 +263,13 @@ bool WindowGate::Drops(QObject* target, const QEvent& event, std::uint32_t madeA
    return false;
 }
 
-bool WindowGate::DropsKey(const QEvent& event, std::uint32_t madeAt)
+bool WindowGate::DropsKey(QObject* target, const QEvent& event, std::uint32_t madeAt)
 {
    const int key = static_cast<const QKeyEvent&>(event).key();
-   const auto down = std::find_if(m_keysDown.begin(), m_keysDown.end(), [key](const Down& d) { return d.key == key; });
+   const auto ofKey = [key](const Down& d) { return d.key == key; };
+   auto down = std::find_if(m_keysDown.begin(), m_keysDown.end(), ofKey);
+   auto dropped = std::find_if(m_droppedKeys.begin(), m_droppedKeys.end(), ofKey);
    if (event.type() == QEvent::KeyRelease) {
-      const auto dropped = std::find(m_droppedKeys.begin(), m_droppedKeys.end(), key);
       if (dropped != m_droppedKeys.end()) {
          m_droppedKeys.erase(dropped);
          return true;
@@ -264,21 +282,32 @@ bool WindowGate::DropsKey(const QEvent& event, std::uint32_t madeAt)
       m_keySincePress = true;
       return false;
    }
-   if (down != m_keysDown.end()
-       || std::find(m_droppedKeys.begin(), m_droppedKeys.end(), key) != m_droppedKeys.end()) {
+   if (down != m_keysDown.end() || dropped != m_droppedKeys.end()) {
       // Pressed again before its release: the source repeats a key held
       // (X's repeat without its release, Qt's unmarked), no new press.
-      return true;
+      if (StillHeld(down != m_keysDown.end() ? *down : *dropped)) {
+         return true;
+      }
+      TARVO_LOG(app, "Key {:x} pressed anew: its last press went to a window that hid or was blocked since, "
+                     "and its release never came",
+                key);
+      if (down != m_keysDown.end()) {
+         m_keysDown.erase(down);
+      }
+      dropped = std::find_if(m_droppedKeys.begin(), m_droppedKeys.end(), ofKey);
+      if (dropped != m_droppedKeys.end()) {
+         m_droppedKeys.erase(dropped);
+      }
    }
+   const bool toWindow = target->isWindowType();
+   const Down pressed{key, madeAt, toWindow ? static_cast<QWindow*>(target) : nullptr, toWindow};
    if (!AnyShownAfter(madeAt)) {
-      m_keysDown.push_back({key, madeAt});
+      m_keysDown.push_back(pressed);
       m_keySincePress = true;
       return false;
    }
    TARVO_LOG(app, "A key made before a window showed is dropped");
-   if (std::find(m_droppedKeys.begin(), m_droppedKeys.end(), key) == m_droppedKeys.end()) {
-      m_droppedKeys.push_back(key);
-   }
+   m_droppedKeys.push_back(pressed);
    return true;
 }
 

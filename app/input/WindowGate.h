@@ -32,7 +32,10 @@ namespace core {
 // window, is dropped too, whichever window it goes to (a pop-up that took
 // the pointer meanwhile). A key still down when a window that takes keys
 // shows is withdrawn: the key handler forgets it, and its release does
-// nothing.
+// nothing. A key pressed again before its release is its source's repeat,
+// not a new press, unless the window its press went to hid or was blocked
+// by a modal dialog since: Qt delivers no key there, so its release may
+// have been lost, and the press is the pilot's next.
 //
 // The input road (core::InputRoad) tells it of every window's show and
 // hide, and asks it of every input event as it first reaches a window or
@@ -40,8 +43,8 @@ namespace core {
 class WindowGate
 {
 public:
-   // A top-level window's Show and Hide. A window that hides uncovers the
-   // windows under it: to what was made before, they are new.
+   // A top-level window's Show, Hide and WindowBlocked. A window that hides
+   // uncovers the windows under it: to what was made before, they are new.
    void Note(QObject* watched, const QEvent& event);
    // What the window shows changed under the finger, all of it or the area
    // given (window coordinates): new to what was made before. True when a
@@ -73,14 +76,28 @@ private:
    // press, and no key came between.
    bool OpenedByTap(const QWindow* window, std::uint32_t madeAt) const;
    bool AnyShownAfter(std::uint32_t madeAt) const;
-   bool DropsKey(const QEvent& event, std::uint32_t madeAt);
+   bool DropsKey(QObject* target, const QEvent& event, std::uint32_t madeAt);
    bool DropsPointer(QWindow* window, const QEvent& event, std::uint32_t madeAt);
 
    struct Down
    {
       int key = 0;
       std::uint32_t madeAt = 0;
+      // The window its press went to; none for a key posted to the
+      // application, whose release always comes.
+      QPointer<QWindow> window;
+      bool toWindow = false;
+      // That window hid or a modal dialog blocked it since: Qt delivers no
+      // key there, so the release may never come.
+      bool mayBeLost = false;
    };
+
+   // The window hid or is blocked: the releases of keys pressed in it may
+   // never come.
+   void LoseReleases(const QWindow* window);
+   // The key is down (or withdrawn) and its next press is its source's
+   // repeat, not the pilot's.
+   static bool StillHeld(const Down& down) { return !down.mayBeLost && (!down.toWindow || down.window != nullptr); }
 
    // Keys down made before the window (or its area) showed at `at`:
    // withdrawn.
@@ -95,7 +112,7 @@ private:
    // A press was dropped and its finger (or button) is still down: its
    // moves and release are dropped wherever they go.
    bool m_dropping = false;
-   std::vector<int> m_droppedKeys;
+   std::vector<Down> m_droppedKeys; // withdrawn or dropped: their releases are dropped
    std::vector<Down> m_keysDown;    // presses that passed, not yet released
    QPointer<QWindow> m_mouseWindow; // took the button's press now down
    // Took the touches now going on: each finger's window gets the rest of

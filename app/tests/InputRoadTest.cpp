@@ -911,6 +911,63 @@ TEST_F(InputRoadTest, AKeyHeldIsOnePressUntilItsRealReleaseWhateverItsSourceRepe
    }
 }
 
+// A key withdrawn by a modal dialog that showed while it was down: its
+// release, sent before the keyboard focus moved, goes to the window the
+// dialog blocks, and Qt delivers it nowhere. The key's next press, at once
+// or after a tap, is the pilot's and reaches the dialog; a press of it
+// while that press is down is its repeat. Where the dialog got the release
+// (the focus moved first), the key's next press acts as ever.
+TEST_F(InputRoadTest, AKeyWhoseReleaseABlockedWindowLostActsOnItsNextPress)
+{
+   Pad pad(log, "pad");
+   Show(pad);
+   Pad dialog(log, "dialog");
+   dialog.setWindowModality(Qt::ApplicationModal);
+   // What of the key reaches the dialog.
+   struct Keys final : QObject
+   {
+      explicit Keys(std::vector<std::string>& log) : log(log) {}
+      bool eventFilter(QObject*, QEvent* e) override
+      {
+         if (core::input_stamp::IsKey(e->type())) {
+            log.push_back(e->type() == QEvent::KeyPress ? "Return down" : "Return up");
+         }
+         return false;
+      }
+      std::vector<std::string>& log;
+   } keys(log);
+   dialog.installEventFilter(&keys);
+   const auto key = [this](QWidget& to, QEvent::Type type, std::uint32_t at) {
+      clock.Set(at);
+      QWindowSystemInterface::handleExtendedKeyEvent(to.windowHandle(), at, type, Qt::Key_Return, Qt::NoModifier, 0, 0,
+                                                     0, QString(), false);
+      QWindowSystemInterface::flushWindowSystemEvents();
+      Settle();
+   };
+   for (const bool lost : {true, false}) {
+      for (const bool tapped : {false, true}) {
+         SCOPED_TRACE(testing::Message() << "release lost " << lost << ", tapped " << tapped);
+         clock.Advance(1000);
+         const std::uint32_t t = clock.Now();
+         key(pad, QEvent::KeyPress, t);
+         clock.Set(t + 50);
+         Show(dialog);
+         key(lost ? pad : dialog, QEvent::KeyRelease, t + 80); // to the blocked pad: Qt drops it
+         const std::uint32_t next = t + 400;
+         if (tapped) {
+            Tap(dialog, t + 200, QPoint(10, 10));
+            Settle();
+         }
+         log.clear();
+         key(dialog, QEvent::KeyPress, next);
+         key(dialog, QEvent::KeyPress, next + 500); // its repeat
+         key(dialog, QEvent::KeyRelease, next + 600);
+         EXPECT_EQ(log, (std::vector<std::string>{"Return down", "Return up"}));
+         dialog.hide();
+      }
+   }
+}
+
 // A window only shown again (the message pop-up with its next message) or
 // one a key opened is nothing the last tap opened: a tap on it right after
 // an unrelated tap elsewhere acts. One the tap opened stays its own (the

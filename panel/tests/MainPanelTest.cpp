@@ -17,6 +17,7 @@
 
 #include "app/ConsolePopup.h"
 #include "app/GuiWait.h"
+#include "app/input/FikoKeyHandler.h"
 #include "app/input/InputRoad.h"
 #include "app/input/InputStamp.h"
 #include "app/input/KeyHandler.h"
@@ -807,7 +808,8 @@ TEST_F(MainPanelTest, APageShownByItsRoleEndsTheFingerAndWithdrawsTheKeyDownOnIt
 // stamp, from 660 ms every 40 ms), on the program's key step: it acts once,
 // long, and nothing more comes of it, not at its repeats and not at its
 // release. The user key's Settings and HomeScreen, and the knob's press
-// (OK, the options page).
+// (OK, the options page), of the unit and of the stick grip (whose repeats
+// are its "pressed" reports, one every 100 ms while the key is down).
 TEST_F(MainPanelTest, AKeyHeldThroughThePageItShowsActsOnceWhateverItsSourceRepeats)
 {
    struct Commands final : core::AbstractKeyCommands
@@ -833,6 +835,12 @@ TEST_F(MainPanelTest, AKeyHeldThroughThePageItShowsActsOnceWhateverItsSourceRepe
    });
    road.Install();
    road.SetWithdraw([&handler](int key) { handler.Withdraw(key); });
+   core::FikoKeyHandler grip;
+   fiko::config::Action gripLong = fiko::config::Action::NotUsed;
+   grip.SetLookup([&gripLong](unsigned int, unsigned int, fiko::config::Function, bool longPress) {
+      return longPress ? gripLong : fiko::config::Action::NotUsed;
+   });
+   grip.SetTarget(core::KeyTarget{&keys, &commands});
    common::FakeMonotonicClock clock;
    core::input_stamp::SetWindowSystemClockReader([&clock] { return std::optional<std::uint32_t>(clock.Now()); });
    struct Restore
@@ -855,42 +863,70 @@ TEST_F(MainPanelTest, AKeyHeldThroughThePageItShowsActsOnceWhateverItsSourceRepe
          QCoreApplication::processEvents();
       }
    };
+   // The grip's key: "pressed" (1) or "released" (2), as its frame arrives
+   // and the tick drains it.
+   const auto gripKey = [&](unsigned int state, std::uint32_t at) {
+      clock.Set(at);
+      grip.PushMessage(4711, static_cast<unsigned int>(fiko::config::Function::Key1) | state << 8, at);
+      grip.ProcessMessages(111);
+      for (int i = 0; i < 1000 && (i == 0 || tarvo::GuiWait::Get().IsHoldingInput()); ++i) {
+         QCoreApplication::processEvents();
+      }
+   };
    struct Case
    {
       const char* name;
-      int key;
+      int key; // 0: the grip's key
+      fiko::config::Action gripLong;
       vazu::Command user;
       Role from;
       Role to;
    };
+   using fiko::config::Action;
    const std::vector<Case> cases{
-      {"Settings, the user key", Qt::Key_F2, vazu::Command::Settings, Role::Classic, Role::Options},
-      {"HomeScreen, the user key", Qt::Key_F2, vazu::Command::HomeScreen, Role::Chart, Role::Classic},
-      {"the options page, the knob's press", Qt::Key_Return, vazu::Command::NotUsed, Role::Chart, Role::Options},
+      {"Settings, the user key", Qt::Key_F2, Action::NotUsed, vazu::Command::Settings, Role::Classic, Role::Options},
+      {"HomeScreen, the user key", Qt::Key_F2, Action::NotUsed, vazu::Command::HomeScreen, Role::Chart, Role::Classic},
+      {"the options page, the knob's press", Qt::Key_Return, Action::NotUsed, vazu::Command::NotUsed, Role::Chart,
+       Role::Options},
+      {"Settings, the grip's user key", 0, Action::LongUser, vazu::Command::Settings, Role::Classic, Role::Options},
+      {"HomeScreen, the grip's user key", 0, Action::LongUser, vazu::Command::HomeScreen, Role::Chart, Role::Classic},
+      {"the options page, the grip's OK", 0, Action::LongOk, vazu::Command::NotUsed, Role::Chart, Role::Options},
    };
    for (const Case& c : cases) {
+      const bool fromGrip = c.key == 0;
       for (const Repeat repeat : {Repeat::None, Repeat::Marked, Repeat::Unmarked}) {
+         if (fromGrip && repeat != Repeat::None) {
+            continue; // the grip repeats its own way
+         }
          SCOPED_TRACE(testing::Message() << c.name << ", repeat " << static_cast<int>(repeat));
          w->ActivatePanel(c.from);
          commands.user = c.user;
          commands.asked.clear();
+         gripLong = c.gripLong;
          clock.Advance(1000);
          const std::uint32_t t = clock.Now();
-         key(QEvent::KeyPress, c.key, t, false);
-         for (std::uint32_t at = t + 200; at <= t + 1500; at += 40) {
-            if (at >= t + 660 && repeat != Repeat::None && (at - t - 660) % 40 == 0) {
-               key(QEvent::KeyRelease, c.key, at, repeat == Repeat::Marked);
-               key(QEvent::KeyPress, c.key, at, repeat == Repeat::Marked);
+         if (fromGrip) {
+            for (std::uint32_t at = t; at <= t + 1500; at += 100) {
+               gripKey(1, at);
             }
-            clock.Set(at);
-            handler.Update(); // the handler's tick
+            gripKey(2, t + 1520);
+         } else {
+            key(QEvent::KeyPress, c.key, t, false);
+            for (std::uint32_t at = t + 200; at <= t + 1500; at += 40) {
+               if (at >= t + 660 && repeat != Repeat::None && (at - t - 660) % 40 == 0) {
+                  key(QEvent::KeyRelease, c.key, at, repeat == Repeat::Marked);
+                  key(QEvent::KeyPress, c.key, at, repeat == Repeat::Marked);
+               }
+               clock.Set(at);
+               handler.Update(); // the handler's tick
+            }
+            key(QEvent::KeyRelease, c.key, t + 1520, false);
          }
-         key(QEvent::KeyRelease, c.key, t + 1520, false);
          clock.Advance(600);
          handler.Update();
          QCoreApplication::processEvents();
          EXPECT_EQ(w->GetPanels().GetCurrentRole(), c.to);
-         if (c.key == Qt::Key_F2) {
+         if (c.key == Qt::Key_F2 || c.gripLong == Action::LongUser) {
             EXPECT_EQ(commands.asked, std::vector<int>{static_cast<int>(vazu::ButtonId::UserLong)});
          }
          EXPECT_FALSE(w->GetApplicationMenu().isVisible()) << "a short OK acted on the page shown";
