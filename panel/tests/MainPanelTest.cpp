@@ -91,6 +91,18 @@ Q_GUI_EXPORT void qt_handleMouseEvent(QWindow* window, const QPointF& local, con
 
 namespace {
 
+// The window system stamps its events on the test's clock while it lives.
+struct StampsOnTheTestClock
+{
+   explicit StampsOnTheTestClock(common::FakeMonotonicClock& clock)
+   {
+      core::input_stamp::SetWindowSystemClockReader([&clock] { return std::optional<std::uint32_t>(clock.Now()); });
+   }
+   ~StampsOnTheTestClock() { core::input_stamp::SetWindowSystemClockReader({}); }
+   StampsOnTheTestClock(const StampsOnTheTestClock&) = delete;
+   StampsOnTheTestClock& operator=(const StampsOnTheTestClock&) = delete;
+};
+
 namespace fs = std::filesystem;
 using panel::MainPanel;
 using panel::Role;
@@ -624,13 +636,8 @@ TEST_F(MainPanelTest, APageSwitchEndsTheFingerAndWithdrawsTheKeyDownOnIt)
    road.Install();
    std::vector<int> withdrawn;
    road.SetWithdraw([&withdrawn](int key) { withdrawn.push_back(key); });
-   // The window system stamps on the test's clock.
    common::FakeMonotonicClock clock;
-   core::input_stamp::SetWindowSystemClockReader([&clock] { return std::optional<std::uint32_t>(clock.Now()); });
-   struct Restore
-   {
-      ~Restore() { core::input_stamp::SetWindowSystemClockReader({}); }
-   } restore;
+   const StampsOnTheTestClock stamps(clock);
    auto w = MakeWindow({Role::Classic, Role::Chart});
    Show(*w);
    ProbePanel* gauges = Active(*w);
@@ -708,11 +715,7 @@ TEST_F(MainPanelTest, APageShownByItsRoleEndsTheFingerAndWithdrawsTheKeyDownOnIt
       withdrawn.push_back(key);
    });
    common::FakeMonotonicClock clock;
-   core::input_stamp::SetWindowSystemClockReader([&clock] { return std::optional<std::uint32_t>(clock.Now()); });
-   struct Restore
-   {
-      ~Restore() { core::input_stamp::SetWindowSystemClockReader({}); }
-   } restore;
+   const StampsOnTheTestClock stamps(clock);
    Show(*w);
    const QPoint at(300, 250);
    const auto finger = [&w, &clock, at](QEvent::Type type) {
@@ -842,11 +845,7 @@ TEST_F(MainPanelTest, AKeyHeldThroughThePageItShowsActsOnceWhateverItsSourceRepe
    });
    grip.SetTarget(core::KeyTarget{&keys, &commands});
    common::FakeMonotonicClock clock;
-   core::input_stamp::SetWindowSystemClockReader([&clock] { return std::optional<std::uint32_t>(clock.Now()); });
-   struct Restore
-   {
-      ~Restore() { core::input_stamp::SetWindowSystemClockReader({}); }
-   } restore;
+   const StampsOnTheTestClock stamps(clock);
    Show(*w);
    enum class Repeat
    {
