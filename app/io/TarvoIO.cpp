@@ -336,7 +336,15 @@ bool RestoreRiloFromDatabase(Model& model)
       return false;
    }
    file::ByteArrayFile f(bytes);
-   return rilo->Restore(f, true);
+   if (!rilo->Restore(f, true)) {
+      // Nothing was burnt and the unit may hold part of the backup until
+      // it restarts: the restore's success notice must not stand alone.
+      model.PostCautionMsg("ENGINE UNIT restore has failed. Engine unit settings may be compromised. Double check "
+                           "all engine unit settings manually.",
+                           Model::ErrorDisplayMs, 1000, vazu::message::Behavior::Log | vazu::message::Behavior::Popup);
+      return false;
+   }
+   return true;
 }
 
 void StoreAPToDatabase(Model& model)

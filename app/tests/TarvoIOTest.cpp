@@ -454,8 +454,23 @@ TEST_F(TarvoIOTest, TheEngineUnitIsNotBurntUnaskedNorWithWhatDoesNotLoad)
    answer = true;
    testing::internal::CaptureStderr();
    tarvo::IO::RestoreRiloFromDatabase(a->model);
-   testing::internal::GetCapturedStderr();
+   log = testing::internal::GetCapturedStderr();
    EXPECT_EQ(asked, 2);
+   EXPECT_EQ(log.find("ENGINE UNIT restore has failed"), std::string::npos) << log;
+
+   // The unit refuses the downloads: nothing burnt, and the pilot is told
+   // (the restore's success notice would otherwise stand alone).
+   side.responders.RefuseDownloads(true);
+   const unsigned burnt = side.responders.GetFlashWrites();
+   testing::internal::CaptureStderr();
+   EXPECT_FALSE(tarvo::IO::RestoreRiloFromDatabase(a->model));
+   log = testing::internal::GetCapturedStderr();
+   EXPECT_EQ(asked, 3);
+   EXPECT_EQ(side.responders.GetFlashWrites(), burnt);
+   EXPECT_NE(log.find("ENGINE UNIT restore has failed. Engine unit settings may be compromised. Double check all "
+                      "engine unit settings manually."),
+             std::string::npos)
+      << log;
 }
 
 } // namespace
