@@ -30,9 +30,12 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <mutex>
+#include <stop_token>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -119,19 +122,34 @@ protected:
    }
    ~TarvoIOTest() override
    {
+      heartbeat = {};
       a.reset();
       b.reset();
       std::error_code ec;
       fs::remove_all(bus, ec);
    }
 
-   // Both displays know themselves and each other.
+   // Both displays know themselves and each other, and from then on hear
+   // each other's sign of life every second, as on the bus: a unit unheard
+   // for 5 s leaves the list, and a transfer on a busy machine may take
+   // that long.
    void Meet()
    {
       a->Hear(200, 10, 4242);
       a->Hear(201, 10, 4243);
       b->Hear(201, 10, 4243);
       b->Hear(200, 10, 4242);
+      // Heard as the CAN thread hears it, whatever the test's thread does.
+      heartbeat = std::jthread([this](const std::stop_token& stop) {
+         std::mutex mutex;
+         std::condition_variable_any pause;
+         std::unique_lock lock(mutex);
+         while (!stop.stop_requested()) {
+            a->unit.GetUnitList().ProcessSignOfLife(can::MakeSignOfLife(201, 10, 4243));
+            b->unit.GetUnitList().ProcessSignOfLife(can::MakeSignOfLife(200, 10, 4242));
+            pause.wait_for(lock, stop, 1s, [] { return false; });
+         }
+      });
    }
 
    // Runs the second display's 50 ms update until the condition holds.
@@ -150,6 +168,7 @@ protected:
    std::string bus;
    std::unique_ptr<BusDisplay> a;
    std::unique_ptr<BusDisplay> b;
+   std::jthread heartbeat;
 };
 
 TEST_F(TarvoIOTest, TheSecondDisplayStoresTheFirstOnesSettings)
