@@ -434,11 +434,14 @@ TEST_F(TarvoIOTest, TheEngineUnitIsNotBurntUnaskedNorWithWhatDoesNotLoad)
    a->Hear(230, 2, 20001);
    auto* rilo = dynamic_cast<can::UnitInfoRilo*>(a->unit.GetUnitList().Find(230));
    ASSERT_NE(rilo, nullptr);
-   rilo->SetEngineType(300);
-   // Its configuration as read from it.
-   rilo->GetData().channels.SetChannelCount(2);
-   rilo->GetData().channelsValid = true;
-   rilo->GetData().tanksValid = true;
+   // Its configuration as read from it (a restore makes it read again).
+   const auto readFromTheUnit = [rilo] {
+      rilo->SetEngineType(300);
+      rilo->GetData().channels.SetChannelCount(2);
+      rilo->GetData().channelsValid = true;
+      rilo->GetData().tanksValid = true;
+   };
+   readFromTheUnit();
 
    int asked = 0;
    bool answer = false;
@@ -468,28 +471,29 @@ TEST_F(TarvoIOTest, TheEngineUnitIsNotBurntUnaskedNorWithWhatDoesNotLoad)
    EXPECT_FALSE(side.responders.GetDownload(39).has_value());
    EXPECT_EQ(side.responders.GetFlashWrites(), 0u);
 
-   // Yes: handed to the engine unit's restore with burning (its downloads
-   // and the burn are the unit object's, tested with it).
+   // Yes, and the unit refuses the downloads: nothing burnt, and the pilot
+   // is told (the restore's success notice would otherwise stand alone).
    answer = true;
-   testing::internal::CaptureStderr();
-   tarvo::IO::RestoreRiloFromDatabase(a->model);
-   log = testing::internal::GetCapturedStderr();
-   EXPECT_EQ(asked, 2);
-   EXPECT_EQ(log.find("ENGINE UNIT restore has failed"), std::string::npos) << log;
-
-   // The unit refuses the downloads: nothing burnt, and the pilot is told
-   // (the restore's success notice would otherwise stand alone).
    side.responders.RefuseDownloads(true);
-   const unsigned burnt = side.responders.GetFlashWrites();
    testing::internal::CaptureStderr();
    EXPECT_FALSE(tarvo::IO::RestoreRiloFromDatabase(a->model));
    log = testing::internal::GetCapturedStderr();
-   EXPECT_EQ(asked, 3);
-   EXPECT_EQ(side.responders.GetFlashWrites(), burnt);
-   EXPECT_NE(log.find("ENGINE UNIT restore has failed. Engine unit settings may be compromised. Double check all "
-                      "engine unit settings manually."),
-             std::string::npos)
-      << log;
+   EXPECT_EQ(asked, 2) << log;
+   EXPECT_EQ(side.responders.GetFlashWrites(), 0u);
+   const std::string failed = "ENGINE UNIT restore has failed. Engine unit settings may be compromised. Double check "
+                              "all engine unit settings manually.";
+   EXPECT_NE(log.find(failed), std::string::npos) << log;
+
+   // Yes: handed to the engine unit's restore with burning (its downloads
+   // and the burn are the unit object's, tested with it), and nothing to
+   // tell.
+   side.responders.RefuseDownloads(false);
+   readFromTheUnit();
+   testing::internal::CaptureStderr();
+   tarvo::IO::RestoreRiloFromDatabase(a->model);
+   log = testing::internal::GetCapturedStderr();
+   EXPECT_EQ(asked, 3) << log;
+   EXPECT_EQ(log.find(failed), std::string::npos) << log;
 }
 
 } // namespace
