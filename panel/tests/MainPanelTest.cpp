@@ -1077,7 +1077,11 @@ TEST_F(MainPanelTest, TheLogbookAndChecklistKeysOpenNothingOverADialog)
    };
    Show(*w);
    QApplication::setActiveWindow(w.get());
-   press();
+   // The pilot's next key comes after the window system has given the
+   // window the keys back from the dialog the first one opened.
+   keys.ShowLogbook();
+   ASSERT_TRUE(QTest::qWaitFor([&w] { return w->isActiveWindow(); }));
+   keys.ActivateChecklist();
    EXPECT_EQ(reached, (std::vector<dialog::Id>{dialog::Id::Logbook, dialog::Id::ChecklistSelect}));
 
    reached.clear();
