@@ -25,6 +25,15 @@ namespace re = panel::chart::route;
 
 constexpr float MetarDeg = map::DegToRad;
 
+std::set<std::string> ListedIn(const re::ListMetar& list)
+{
+   std::set<std::string> names;
+   for (const auto& entry : list.GetEntries()) {
+      names.insert(entry->GetText());
+   }
+   return names;
+}
+
 // A route of about 76 km along 47 degrees north and airfields beside its
 // middle: ZT10 5 km south, ZT11 20 km, ZT12 35 km (never found), ZT13 8 km
 // with a report that is no valid METAR, ZT14 12 km without a report.
@@ -45,14 +54,7 @@ struct MetarRouteFixture : ::testing::Test
          "MET", {{"A", {10 * MetarDeg, 47 * MetarDeg, 500}}, {"B", {11 * MetarDeg, 47 * MetarDeg, 500}}}));
    }
 
-   std::set<std::string> Listed() const
-   {
-      std::set<std::string> names;
-      for (const auto& entry : list.GetEntries()) {
-         names.insert(entry->GetText());
-      }
-      return names;
-   }
+   std::set<std::string> Listed() const { return ListedIn(list); }
 
    vazu::waypoint::HashContainer waypoints;
    vazu::metar::Container metars;
@@ -97,6 +99,43 @@ TEST_F(MetarRouteFixture, RebuiltOnlyWhenTheRouteChanges)
    view.GetRoute().Erase(1);
    EXPECT_TRUE(list.RebuildIfChanged());
    EXPECT_TRUE(list.GetEntries().empty());
+}
+
+// The search points lie at most 40 km apart along the route and each covers
+// 30 km: an airfield 21.5 km beside the route line is listed wherever along
+// the route it lies, one 30.5 km beside it never. The route of 190 km along
+// a meridian (a great circle) has its points 38 km apart; points 47.5 km
+// apart would miss the near row between two of them.
+TEST(ListMetarAlongTest, EveryAirfieldWithinAbout22KmOfTheRouteLineIsListed)
+{
+   constexpr float Length = 190000.0f;
+   const map::Coordinate2D start(10.5f * MetarDeg, 47 * MetarDeg);
+   const map::Coordinate2D end = map::GetCoordinate(start, 0, Length);
+   std::vector<map::Coordinate2D> track;
+   for (float along = 0; along <= Length; along += 2500.0f) {
+      track.push_back(map::GetCoordinate(start, 0, along));
+   }
+   vazu::waypoint::HashContainer waypoints;
+   constexpr unsigned Near = 100; // east of the route, ZT100 on
+   constexpr unsigned Far = 300;  // west of it
+   wptgen::AddAirfieldsAlong(waypoints, track, 21500.0f, Near);
+   wptgen::AddAirfieldsAlong(waypoints, track, -30500.0f, Far);
+   vazu::metar::Container metars;
+   std::set<std::string> near;
+   for (unsigned i = 0; i < track.size(); ++i) {
+      for (const unsigned number : {Near + i, Far + i}) {
+         const std::string name = "ZT" + std::to_string(number);
+         metars.Insert(std::string(name), name + " 131150Z 24010KT 9999 FEW030 12/05 Q1015");
+      }
+      near.insert("ZT" + std::to_string(Near + i));
+   }
+   const common::Clock clock{common::DateTime{common::JulianDay(2026, 12, 13), 12 * 3600 * 1000}};
+   const option::Units units;
+   re::ViewRoute view(800);
+   view.SetRoute(vazu::navigation::Route("ALONG", {{"A", {start, 500}}, {"B", {end, 500}}}));
+   re::ListMetar list(view, waypoints, metars, clock, units);
+   EXPECT_TRUE(list.RebuildIfChanged());
+   EXPECT_EQ(ListedIn(list), near);
 }
 
 TEST(MetarEntryTest, LongCodeIsCutTo17Characters)
