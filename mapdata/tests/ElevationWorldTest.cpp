@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/inotify.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <memory>
@@ -31,6 +34,48 @@ float MetresOf(std::uint32_t x, std::uint32_t y)
 {
    return CodeOf(x, y) * 2.5f - 500.0f;
 }
+
+// Counts the opens of one file by anyone, as the kernel reports them: each
+// read of a tile opens its file. Its closes are watched too, so that the
+// kernel never merges two opens in a row into one event.
+class FileOpens
+{
+public:
+   explicit FileOpens(const std::filesystem::path& file) : m_fd(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
+   {
+      m_watching = m_fd >= 0 && ::inotify_add_watch(m_fd, file.c_str(), IN_OPEN | IN_CLOSE) >= 0;
+   }
+   ~FileOpens()
+   {
+      if (m_fd >= 0) {
+         ::close(m_fd);
+      }
+   }
+   FileOpens(const FileOpens&) = delete;
+   FileOpens& operator=(const FileOpens&) = delete;
+
+   bool IsWatching() const { return m_watching; }
+   // The opens since the last call: the events are queued as the opens
+   // happen, so those of the calls made before are all there.
+   int Take()
+   {
+      int opens = 0;
+      alignas(inotify_event) char buffer[4096];
+      ssize_t got = 0;
+      while ((got = ::read(m_fd, buffer, sizeof buffer)) > 0) {
+         for (ssize_t at = 0; at < got;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+            opens += (event->mask & IN_OPEN) != 0 ? 1 : 0;
+            at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+         }
+      }
+      return opens;
+   }
+
+private:
+   int m_fd;
+   bool m_watching = false;
+};
 
 class ElevationWorld : public testing::Test
 {
@@ -244,17 +289,33 @@ TEST_F(ElevationWorld, ATruncatedTileWarnsOnceAndIsReadAgainAfterAWhile)
    qez::World world;
    ASSERT_TRUE(world.Load());
    common::FakeMonotonicClock clock;
+   FileOpens opens(file);
+   ASSERT_TRUE(opens.IsWatching()) << file;
    std::string err;
+   constexpr int FrameMs = 100;
+   constexpr int Frames = 200;
+   // The frames that read the file.
+   std::vector<int> reads;
    {
       testsupport::CaptureOutput capture;
       // Frame after frame asks for it, through several retries.
-      for (int frame = 0; frame < 200; ++frame) {
+      for (int frame = 0; frame < Frames; ++frame) {
          ASSERT_FALSE(world.GetElevation(inside, 8).has_value());
          ASSERT_EQ(world.GetTile(id), nullptr);
-         clock.Advance(100);
+         if (opens.Take() > 0) {
+            reads.push_back(frame);
+         }
+         clock.Advance(FrameMs);
       }
       err = capture.Err();
    }
+   // Read at the first request and then at the first one each RetryMs
+   // after, not at every request.
+   std::vector<int> retries;
+   for (int frame = 0; frame < Frames; frame += static_cast<int>(qez::TileCache::RetryMs) / FrameMs) {
+      retries.push_back(frame);
+   }
+   EXPECT_EQ(reads, retries);
    // The first failed read says why (the reader's own lines), once.
    EXPECT_LE(std::count(err.begin(), err.end(), '\n'), 2) << err;
    const std::string name = file.filename().string();
