@@ -65,7 +65,7 @@ TEST_F(GPXRoutesTest, RoutesOfUpTo32PointsAreRead)
    const std::vector<Route> routes = Load(path);
    ASSERT_EQ(routes.size(), 1u);
    EXPECT_EQ(routes[0].name, "Thirty-two");
-   EXPECT_EQ(routes[0].waypoints.size(), 32u);
+   ASSERT_EQ(routes[0].waypoints.size(), 32u);
    EXPECT_FLOAT_EQ(routes[0].waypoints[1].coordinate.longitude, 14.1f * 3.1415927f / 180.0f);
    EXPECT_FLOAT_EQ(routes[0].waypoints[1].coordinate.latitude, 46.0f * 3.1415927f / 180.0f);
    // The skipped route is told where it is.
@@ -86,7 +86,7 @@ TEST_F(GPXRoutesTest, PointNamesComeFromSymThenNameThenTheirNumber)
    for (const auto& w : routes[0].waypoints) {
       names.push_back(w.name);
    }
-   EXPECT_EQ(names, (std::vector<std::string>{"Flag", "Home", "TP3", "TP4", "TwelveLett"}));
+   ASSERT_EQ(names, (std::vector<std::string>{"Flag", "Home", "TP3", "TP4", "TwelveLett"}));
    EXPECT_FLOAT_EQ(routes[0].waypoints[4].coordinate.altitude, 350.5f);
    EXPECT_FLOAT_EQ(routes[0].waypoints[0].coordinate.altitude, 0.0f);
 }

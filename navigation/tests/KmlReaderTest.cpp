@@ -108,7 +108,7 @@ TEST_F(KmlReaderTest, PlacemarksOfALevelComeBeforeItsFoldersDepthFirst)
       ASSERT_EQ(geometry->GetType(), kml::GeometryType::Point); // a point wins over a line string
       names.push_back(geometry->name);
    }
-   EXPECT_EQ(names, (std::vector<std::string>{"top", "pick", "outer", "deep"}));
+   ASSERT_EQ(names, (std::vector<std::string>{"top", "pick", "outer", "deep"}));
    EXPECT_EQ(g[0]->description, "first & best");
    EXPECT_FLOAT_EQ(static_cast<const kml::Point&>(*g[1]).coordinate.longitude, 4 * KmlDeg);
 }
@@ -137,7 +137,7 @@ TEST_F(KmlReaderTest, GeometriesWithTooFewCoordinatesAreDropped)
    for (const auto& geometry : g) {
       names.push_back(geometry->name);
    }
-   EXPECT_EQ(names, (std::vector<std::string>{"l2", "r2", "poly4", "multi"}));
+   ASSERT_EQ(names, (std::vector<std::string>{"l2", "r2", "poly4", "multi"}));
    EXPECT_EQ(g[1]->GetType(), kml::GeometryType::LinearRing);
    const auto& polygon = static_cast<const kml::Polygon&>(*g[2]);
    EXPECT_EQ(polygon.GetType(), kml::GeometryType::Polygon);

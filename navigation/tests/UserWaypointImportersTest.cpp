@@ -61,7 +61,9 @@ TEST_F(UserWaypointImportersTest, CupPositionsElevationsAndUnits)
    EXPECT_NEAR(WptDegrees(s->coordinate.latitude), -46.20575, 1e-5);
    EXPECT_NEAR(WptDegrees(s->coordinate.longitude), 11.5, 1e-5);
    EXPECT_FLOAT_EQ(s->coordinate.altitude, 1500.0f);
-   EXPECT_FLOAT_EQ(cup.Create(R"("P",,,4612.345S,01130.000E,1500,1,,,,)")->coordinate.altitude, 1500.0f);
+   const std::optional<wp::User> plain = cup.Create(R"("P",,,4612.345S,01130.000E,1500,1,,,,)");
+   ASSERT_TRUE(plain.has_value());
+   EXPECT_FLOAT_EQ(plain->coordinate.altitude, 1500.0f);
 
    const std::vector<std::pair<const char*, std::pair<float, std::string>>> units = {
       {"1500ft", {1500, "ft"}},
@@ -171,7 +173,7 @@ TEST_F(UserWaypointImportersTest, CupLinesTooLongOrTooManyAreRefusedNotOverrun)
    const std::string path = Write("many.cup", text);
    wp::UserWaypointImporterCUP cup;
    // The refused line counts toward the limit as the points taken do.
-   EXPECT_EQ(Import(cup, path), static_cast<int>(wp::AbstractUserWaypointImporter::MaxRecords) - 1);
+   ASSERT_EQ(Import(cup, path), static_cast<int>(wp::AbstractUserWaypointImporter::MaxRecords) - 1);
    EXPECT_EQ(cup.GetAll()[0].name, "After");
    EXPECT_NE(m_err.find(path + ":1: a line longer than 511 characters."), std::string::npos) << m_err;
    EXPECT_NE(m_err.find("the rest is not read"), std::string::npos) << m_err;
@@ -322,9 +324,9 @@ TEST_F(UserWaypointImportersTest, CommittedGpsbabelFilesReadAlike)
    wp::UserWaypointImporterCUP cup;
    wp::UserWaypointImporterKML kmlImporter;
    importtest::ExpectWellFormed((data / "gpsbabel-waypoints.gpx").string());
-   EXPECT_EQ(Import(gpx, (data / "gpsbabel-waypoints.gpx").string()), 4);
-   EXPECT_EQ(Import(cup, (data / "gpsbabel-waypoints.cup").string()), 4);
-   EXPECT_EQ(Import(kmlImporter, (data / "gpsbabel-waypoints.kml").string()), 4);
+   ASSERT_EQ(Import(gpx, (data / "gpsbabel-waypoints.gpx").string()), 4) << m_err;
+   ASSERT_EQ(Import(cup, (data / "gpsbabel-waypoints.cup").string()), 4) << m_err;
+   ASSERT_EQ(Import(kmlImporter, (data / "gpsbabel-waypoints.kml").string()), 4) << m_err;
    for (std::size_t i = 0; i < 4; ++i) {
       EXPECT_EQ(gpx.GetAll()[i].name, cup.GetAll()[i].name);
       EXPECT_EQ(gpx.GetAll()[i].name, kmlImporter.GetAll()[i].name);

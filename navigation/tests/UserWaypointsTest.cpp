@@ -100,8 +100,8 @@ TEST(UserWaypointsTest, StoredFormsCarryEveryField)
    EXPECT_EQ(restored->GetAll()[1].type, static_cast<wp::UserType>(7));
 
    // Empty forms: an empty list, an empty span.
-   EXPECT_EQ(wp::fbs::TryMakeUserWaypoints(wp::fbs::MakeBLOB(wp::UserWaypoints()))->GetCount(), 0u);
-   EXPECT_EQ(wp::fbs::TryMakeUserWaypoints({})->GetCount(), 0u);
+   EXPECT_EQ(wp::fbs::TryMakeUserWaypoints(wp::fbs::MakeBLOB(wp::UserWaypoints())).value().GetCount(), 0u);
+   EXPECT_EQ(wp::fbs::TryMakeUserWaypoints({}).value().GetCount(), 0u);
 }
 
 TEST(UserWaypointsTest, TheSouthWestCornerPacksToAnAbsentField)
@@ -128,7 +128,7 @@ TEST(UserWaypointsTest, DamagedFormsAreRefusedNotEmptied)
       EXPECT_FALSE(wp::fbs::TryMakeUser(bad).has_value());
       EXPECT_TRUE(wp::fbs::MakeUser(bad).name.empty());
    }
-   EXPECT_TRUE(wp::fbs::TryMakeUser({})->name.empty());
+   EXPECT_TRUE(wp::fbs::TryMakeUser({}).value().name.empty());
 
    const Bytes list = wp::fbs::MakeBLOB(List({{"A", 0}, {"B", 1}}));
    Bytes damaged = list;
