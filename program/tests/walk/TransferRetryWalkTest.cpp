@@ -13,6 +13,8 @@
 //   tap on the first row made during its retries act once it is over, in
 //   the order made, each once: the turn moves the menu one row down, then
 //   the tap picks the first row and its editor opens.
+// With an engine unit that answers, the read made as the menu opens brings
+// the Fuel row into the open menu, before the checklist and options rows.
 // Every step waits for the display's own doing: its upload requests on the
 // bus, what it shows.
 
@@ -31,6 +33,8 @@
 #include "can/port/VirtualCan.h"
 #include "can/tests/support/UnitRig.h"
 #include "can/unit/UnitInfoRilo.h"
+#include "foundation/time/MonotonicClock.h"
+#include "panel/MenuItems.h"
 
 #include <QTimeLine>
 #include <QTimer>
@@ -156,10 +160,13 @@ protected:
       requests = std::make_unique<UploadRequests>(bus);
       display = std::make_unique<DisplayOnTheBus>(bus, W().board);
       ASSERT_TRUE(requests->IsOpen() && display->IsOpen()) << "no virtual bus in " << bus;
-      ASSERT_TRUE(
-         sim.Start({simulator.string(), "--bus", bus, "--loop", "--stall-data-transfers", std::to_string(EngineNode)},
-                   root, root / "unitsim.log"));
+      std::vector<std::string> args = {simulator.string(), "--bus", bus, "--loop"};
+      if (StallsTransfers()) {
+         args.insert(args.end(), {"--stall-data-transfers", std::to_string(EngineNode)});
+      }
+      ASSERT_TRUE(sim.Start(std::move(args), root, root / "unitsim.log"));
    }
+   virtual bool StallsTransfers() const { return true; }
    void TearDown() override
    {
       sim.Kill();
@@ -300,6 +307,64 @@ TEST_F(TransferRetryWalk, KeysAndTapsMadeDuringATransfersRetriesActOnceInTheOrde
    QObject::disconnect(rowLog);
    keys.reset();
    style.End();
+}
+
+// The same bus with an engine unit that answers: the menu's read of its
+// channels and tanks succeeds, and the Fuel row joins the open menu where
+// its fill puts it, before the checklist and options rows.
+class AnsweringEngineWalk : public TransferRetryWalk
+{
+protected:
+   bool StallsTransfers() const override { return false; }
+
+   // The titles of the menu's rows, top to bottom.
+   static std::vector<std::string> Titles()
+   {
+      const menu::TreeMenu* tree = Menu().GetTree();
+      std::vector<std::string> titles;
+      for (int i = 0; i < tree->topLevelItemCount(); ++i) {
+         const menu::MenuItemBase* row = menu::MenuItemBase::FromItem(tree->topLevelItem(i));
+         titles.push_back(row != nullptr ? row->GetTitle().toStdString() : std::string());
+      }
+      return titles;
+   }
+};
+
+TEST_F(AnsweringEngineWalk, TheFuelRowJoinsTheOpenMenuBeforeTheChecklistOnceTheReadBringsIt)
+{
+   Pilot([&] {
+      // A display just started: no read of the engine unit failed before.
+      Gui([] {
+         W().MakeWindow(QSize(1024, 600));
+         Window().show();
+      });
+      UseSize(QSize(1024, 600));
+      // This simulator's engine unit, heard since the walk began (a unit
+      // list kept from an earlier walk may know the unit already).
+      const std::uint32_t begun = common::GetTime();
+      ASSERT_TRUE(WaitFor(
+         [begun] {
+            const auto* rilo = dynamic_cast<const can::UnitInfoRilo*>(
+               TarvoUnitCAN::GetInstance()->GetUnitList().GetBaseRilo());
+            return EngineKnown() && static_cast<std::int32_t>(rilo->GetLastSignOfLife() - begun) >= 0;
+         },
+         TransferLimitMs))
+         << "the display never knew the engine unit whole";
+      // Its channels and tanks not read yet: the menu's read brings them.
+      ASSERT_TRUE(Gui(panel::IsTankReadPending));
+
+      Key(XK_Return);
+      ASSERT_TRUE(WaitFor([] { return Menu().isVisible(); }, WaitMs)) << "OK opened no menu";
+      ASSERT_TRUE(WaitFor([] { return FuelRows() == 1; }, TransferLimitMs))
+         << "no Fuel row after the read: " << Gui(panel::IsTankReadPending);
+      Settled();
+      const std::vector<std::string> titles = Gui(Titles);
+      ASSERT_GE(titles.size(), 3u);
+      EXPECT_EQ(std::vector<std::string>(titles.end() - 3, titles.end()),
+                (std::vector<std::string>{"Fuel", "Checklist", "Options"}));
+      EXPECT_EQ(Gui(FuelRows), 1);
+      Quiet();
+   });
 }
 
 } // namespace
