@@ -1,6 +1,7 @@
 #include "panel/Commons.h"
+#include "panel/tests/support/WindowApp.h"
 
-#include <QGuiApplication>
+#include <QApplication>
 #include <QPainter>
 
 #include <gtest/gtest.h>
@@ -13,15 +14,18 @@ namespace {
 
 constexpr float Pi = 3.1415927f;
 
-// Text measuring needs an application; the offscreen one will do.
+// Text measuring needs an application: the program's, which its window
+// tests need on the X server (whichever test comes first makes it), or an
+// offscreen one without an X server.
 void EnsureApplication()
 {
-   if (QGuiApplication::instance() == nullptr) {
+   paneltest::StartWindowApp("commonstest");
+   if (QApplication::instance() == nullptr) {
       qputenv("QT_QPA_PLATFORM", "offscreen");
       static int argc = 1;
       static char name[] = "commonstest";
       static char* argv[] = {name, nullptr};
-      new QGuiApplication(argc, argv);
+      new QApplication(argc, argv);
    }
 }
 

@@ -7,6 +7,9 @@
 #include "gl/ShaderProgram.h"
 
 #include <QGuiApplication>
+#ifdef QT_WIDGETS_LIB
+#include <QApplication>
+#endif
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
@@ -42,7 +45,11 @@ private:
          static int argc = 1;
          static std::string name = programName;
          static char* argv[] = {name.data(), nullptr};
+#ifdef QT_WIDGETS_LIB
+         new QApplication(argc, argv);
+#else
          new QGuiApplication(argc, argv);
+#endif
       }
       return true;
    }

@@ -232,7 +232,7 @@ protected:
 
 TEST_F(LookAheadItemTest, FirstFrameAsksAtOnceAndShowsTheImageUntilTheZoomIsTooFar)
 {
-   profiletest::EnsureProfileApplication();
+   uitest::EnsureApplication();
    const std::unique_ptr<tarvo::Model> model = MakeModel();
    parallel::TaskPool pool;
    float metresPerPixel = 20;
@@ -333,7 +333,7 @@ TEST_F(LookAheadItemTest, TouchTogglesTheRectanglesAndGesturesStopAtTheStrip)
 
 TEST_F(LookAheadItemTest, JobOutlivesItsItem)
 {
-   profiletest::EnsureProfileApplication();
+   uitest::EnsureApplication();
    const std::unique_ptr<tarvo::Model> model = MakeModel();
    parallel::TaskPool pool;
    {

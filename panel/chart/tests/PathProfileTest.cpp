@@ -20,7 +20,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 
@@ -144,7 +143,6 @@ TEST(TerrainProfileTest, LineInterpolationInsideSamplesAndUnknownRanges)
    EXPECT_EQ(unknown[0], (std::pair{25.0f, 100.0f}));
 }
 
-using profiletest::EnsureProfileApplication;
 using profiletest::IsGroundColour;
 
 class PathProfileImageTest : public profiletest::TerrainTileFixture

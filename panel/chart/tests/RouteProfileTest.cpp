@@ -6,10 +6,10 @@
 
 #include "foundation/parallel/TaskPool.h"
 #include "panel/chart/tests/support/JobItemProbe.h"
+#include "ui/tests/support/WidgetApp.h"
 
 #include <gtest/gtest.h>
 
-#include <QGuiApplication>
 
 #include <chrono>
 #include <memory>
@@ -75,21 +75,9 @@ TEST(RouteProfileInputTest, DragAndKnobMoveTheWindow)
    EXPECT_FLOAT_EQ(view.GetView().span, 0.05f);
 }
 
-// Text needs an application; the offscreen one will do for images.
-void EnsureRouteApplication()
-{
-   if (QGuiApplication::instance() == nullptr) {
-      qputenv("QT_QPA_PLATFORM", "offscreen");
-      static int argc = 1;
-      static char name[] = "routeprofiletest";
-      static char* argv[] = {name, nullptr};
-      new QGuiApplication(argc, argv);
-   }
-}
-
 TEST(RouteProfileJobTest, ShortOrPointPathsGiveATransparentImage)
 {
-   EnsureRouteApplication();
+   uitest::EnsureApplication(); // text needs one
    QImage image(100, 50, QImage::Format_RGBA8888);
    const map::Coordinate3D a(0.1f, 0.8f, 0);
    for (const std::vector<map::Coordinate3D>& path :

@@ -1,7 +1,7 @@
 #pragma once
 
 // The profile tests' model: flat terrain of about 800 m over one level-8
-// tile and nothing around it, airspace zones on demand, and an offscreen
+// tile and nothing around it, airspace zones on demand, and the program's
 // application for the text.
 
 #include "app/TarvoModel.h"
@@ -13,10 +13,10 @@
 #include "panel/chart/profile/ProfileSources.h"
 #include "tools/airgen/AirspaceGenerator.h"
 #include "tools/terraingen/TerrainGenerator.h"
+#include "ui/tests/support/WidgetApp.h"
 
 #include <gtest/gtest.h>
 
-#include <QGuiApplication>
 #include <QRgb>
 
 #include <filesystem>
@@ -75,18 +75,6 @@ inline map::Coordinate3D TerrainPoint(float lonDeg, float latDeg, float alt = 0)
    return {lonDeg * map::DegToRad, latDeg * map::DegToRad, alt};
 }
 
-// Text needs an application; the offscreen one will do for images.
-inline void EnsureProfileApplication()
-{
-   if (QGuiApplication::instance() == nullptr) {
-      qputenv("QT_QPA_PLATFORM", "offscreen");
-      static int argc = 1;
-      static char name[] = "pathprofiletest";
-      static char* argv[] = {name, nullptr};
-      new QGuiApplication(argc, argv);
-   }
-}
-
 // A model with flat terrain of a known height over one level-8 tile and
 // nothing around it, and the given airspace zones.
 class TerrainTileFixture : public ::testing::Test
@@ -94,7 +82,7 @@ class TerrainTileFixture : public ::testing::Test
 protected:
    void SetUp() override
    {
-      EnsureProfileApplication();
+      uitest::EnsureApplication(); // text needs one
       qxz::Id::s_ssPath = m_root.Path();
       m_tile = qxz::Id(8, TerrainPoint(14.5f, 46.5f));
       ASSERT_TRUE(terraingen::WriteTile(m_root.Get(), m_tile,
