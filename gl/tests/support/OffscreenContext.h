@@ -37,7 +37,9 @@ public:
    QOpenGLFunctions* Gl() { return m_context.functions(); }
 
 private:
-   // One application for the whole program, made before any surface.
+   // One application for the whole program, made before any surface: a
+   // QApplication in a program that links the widgets (as QtTest's own main
+   // chooses), whose widget tests would find none when run after this.
    static bool EnsureApplication(const char* programName)
    {
       if (QGuiApplication::instance() == nullptr) {
