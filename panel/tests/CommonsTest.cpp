@@ -1,7 +1,7 @@
 #include "panel/Commons.h"
 #include "panel/tests/support/WindowApp.h"
+#include "ui/tests/support/WidgetApp.h"
 
-#include <QApplication>
 #include <QPainter>
 
 #include <gtest/gtest.h>
@@ -20,13 +20,7 @@ constexpr float Pi = 3.1415927f;
 void EnsureApplication()
 {
    paneltest::StartWindowApp("commonstest");
-   if (QApplication::instance() == nullptr) {
-      qputenv("QT_QPA_PLATFORM", "offscreen");
-      static int argc = 1;
-      static char name[] = "commonstest";
-      static char* argv[] = {name, nullptr};
-      new QApplication(argc, argv);
-   }
+   uitest::EnsureApplication();
 }
 
 class Screen : public testing::Test
