@@ -156,11 +156,16 @@ TEST_F(DataRecorderTest, ATapRecordsOnTheStickTheHalvesStopAndMark)
 // full) is read-only again at once and frees the stick for the next.
 TEST_F(DataRecorderTest, ARecordingHoldsTheStickUntilItStops)
 {
-   // The stop of a recording reaches the GUI thread as a queued call.
+   // The stop of a recording reaches the GUI thread as a queued call: the
+   // application another test of the program made serves (a second one
+   // would replace it and leave none once it ends), else one of its own.
    int argc = 1;
    char name[] = "recorder";
    char* argv[] = {name, nullptr};
-   QCoreApplication application(argc, argv);
+   std::optional<QCoreApplication> application;
+   if (QCoreApplication::instance() == nullptr) {
+      application.emplace(argc, argv);
+   }
    fs::create_directories(Stick());
    FakeRecorderSource source(root);
    source.filesystem->SetMessageSink([&source](const std::string& text) { source.messages.push_back(text); });
