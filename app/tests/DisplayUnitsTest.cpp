@@ -27,6 +27,7 @@
 #include "tools/unitsim/responders/RespondingUnits.h"
 
 #include <QCoreApplication>
+#include <QKeyEvent>
 #include <QTimer>
 
 #include <gtest/gtest.h>

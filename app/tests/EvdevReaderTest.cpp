@@ -5,6 +5,7 @@
 #include "app/GuiWait.h"
 #include "app/input/InputRoad.h"
 #include "app/input/KeyHandlerEvdev.h"
+#include "foundation/tests/support/OwnApplication.h"
 #include "foundation/tests/support/ScratchDir.h"
 
 #include <gtest/gtest.h>
@@ -89,10 +90,7 @@ protected:
 
    scratch::Folder folder{"evdev"};
    std::filesystem::path root = folder.Get();
-   int argc = 1;
-   char arg0[8] = "test";
-   char* argv[1] = {arg0};
-   QCoreApplication app{argc, argv};
+   testsupport::OwnApplication app;
    KeySink sink;
 };
 

@@ -3,6 +3,7 @@
 #include "app/input/FikoKeyHandler.h"
 #include "app/GuiWait.h"
 #include "app/input/InputRoad.h"
+#include "foundation/tests/support/OwnApplication.h"
 #include "foundation/time/MonotonicClock.h"
 #include "options/OptionFiko.h"
 
@@ -73,10 +74,7 @@ protected:
       return out;
    }
 
-   int argc = 1;
-   char arg0[8] = "test";
-   char* argv[1] = {arg0};
-   QCoreApplication app{argc, argv};
+   testsupport::OwnApplication app;
    common::FakeMonotonicClock clock;
    option::Fiko fiko;
    EventSink sink;
@@ -193,10 +191,10 @@ private:
    std::vector<std::string>& m_log;
 };
 
-class KeyLog : public QObject
+class GripKeyLog : public QObject
 {
 public:
-   explicit KeyLog(std::vector<std::string>& log) : m_log(log) {}
+   explicit GripKeyLog(std::vector<std::string>& log) : m_log(log) {}
    bool event(QEvent* e) override
    {
       if (e->type() == QEvent::KeyPress) {
@@ -216,10 +214,7 @@ private:
 // in the order they were pressed.
 TEST(FikoKeysDuringAWait, OnlyTheAutopilotDisconnectActsInsideIt)
 {
-   int argc = 1;
-   char arg0[8] = "test";
-   char* argv[1] = {arg0};
-   QCoreApplication app{argc, argv};
+   const testsupport::OwnApplication app;
    core::InputRoad road(nullptr, {});
    road.Install();
    constexpr unsigned int Display = 500;
@@ -230,7 +225,7 @@ TEST(FikoKeysDuringAWait, OnlyTheAutopilotDisconnectActsInsideIt)
                   {Grip, 0, Function::Key3, Action::APDisable, Action::NotUsed, 0},
                   {Grip, 0, Function::Key4, Action::APLevel, Action::NotUsed, 0}});
    std::vector<std::string> log;
-   KeyLog keys(log);
+   GripKeyLog keys(log);
    TargetLog target(log);
    core::FikoKeyHandler handler(&keys);
    handler.SetKeyMap(&fiko);

@@ -1,5 +1,6 @@
 #include "app/base/Icons.h"
 #include "app/base/Pixmaps.h"
+#include "can/tests/support/UnitRig.h"
 #include "options/OptionAirspaceStyles.h"
 
 #include <QApplication>
@@ -18,22 +19,13 @@
 
 namespace {
 
-QApplication& App()
-{
-   static int argc = 1;
-   static char name[] = "icons-test";
-   static char* argv[] = {name, nullptr};
-   ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-   // Kept to the end of the process: destroyed at exit, it would leave Qt's
-   // font cache half torn down for the leak check to report.
-   static QApplication* app = new QApplication(argc, argv);
-   return *app;
-}
-
 class IconsPixmapsTest : public ::testing::Test
 {
 protected:
-   void SetUp() override { App(); }
+   // The program's one application, kept to the end of the process:
+   // destroyed at exit, it would leave Qt's font cache half torn down for
+   // the leak check to report.
+   void SetUp() override { cantest::App(); }
    void TearDown() override
    {
       pixmap::Pixmaps::SetPath({});

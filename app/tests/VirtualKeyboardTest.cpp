@@ -2,6 +2,7 @@
 // every page on it, at each screen the display is built for.
 
 #include "app/input/VirtualKeyboard.h"
+#include "can/tests/support/UnitRig.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -13,19 +14,9 @@
 
 namespace {
 
-QApplication& App()
-{
-   static int argc = 1;
-   static char name[] = "keyboard-test";
-   static char* argv[] = {name, nullptr};
-   ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-   static QApplication* app = new QApplication(argc, argv);
-   return *app;
-}
-
 TEST(VirtualKeyboard, EveryKeyOfEveryPageLiesOnTheScreen)
 {
-   App();
+   cantest::App();
    struct Case
    {
       int width;

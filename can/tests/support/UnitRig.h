@@ -19,6 +19,9 @@
 #include "tools/unitsim/bootloader/SimBootloader.h"
 
 #include <QCoreApplication>
+#ifdef QT_WIDGETS_LIB
+#include <QApplication>
+#endif
 
 #include <atomic>
 #include <memory>
@@ -35,18 +38,28 @@ inline common::Wait& ProcessingEvents()
 }
 
 // The one Qt application of a test program (the unit list's timer and the
-// blocking waits need its event loop): the one there is, or a core one.
+// blocking waits need its event loop): the one there is, or else one kept to
+// the end of the process, of the kind the program's widget tests need where
+// it links the widgets (as QtTest's own main chooses): run whole, the
+// program is one process, and a widget test after this one would otherwise
+// find an application it cannot use and make a second.
 inline QCoreApplication& App()
 {
-   // A widget test's QApplication serves as well.
    if (QCoreApplication* existing = QCoreApplication::instance()) {
       return *existing;
    }
    static int argc = 1;
    static char name[] = "tarvo-test";
    static char* argv[] = {name, nullptr};
+#ifdef QT_WIDGETS_LIB
+   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+      qputenv("QT_QPA_PLATFORM", "offscreen");
+   }
+   return *new QApplication(argc, argv);
+#else
    static QCoreApplication app(argc, argv);
    return app;
+#endif
 }
 
 // Moves a node-id assignment to fixed at once (under a frozen clock), so that

@@ -6,6 +6,7 @@
 
 #include "app/DataRecorder.h"
 #include "foundation/system/RootedPath.h"
+#include "foundation/tests/support/OwnApplication.h"
 #include "foundation/tests/support/ScratchDir.h"
 #include "foundation/time/MonotonicClock.h"
 #include "panel/items/Sources.h"
@@ -156,16 +157,8 @@ TEST_F(DataRecorderTest, ATapRecordsOnTheStickTheHalvesStopAndMark)
 // full) is read-only again at once and frees the stick for the next.
 TEST_F(DataRecorderTest, ARecordingHoldsTheStickUntilItStops)
 {
-   // The stop of a recording reaches the GUI thread as a queued call: the
-   // application another test of the program made serves (a second one
-   // would replace it and leave none once it ends), else one of its own.
-   int argc = 1;
-   char name[] = "recorder";
-   char* argv[] = {name, nullptr};
-   std::optional<QCoreApplication> application;
-   if (QCoreApplication::instance() == nullptr) {
-      application.emplace(argc, argv);
-   }
+   // The stop of a recording reaches the GUI thread as a queued call.
+   const testsupport::OwnApplication application;
    fs::create_directories(Stick());
    FakeRecorderSource source(root);
    source.filesystem->SetMessageSink([&source](const std::string& text) { source.messages.push_back(text); });
