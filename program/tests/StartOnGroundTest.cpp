@@ -128,7 +128,7 @@ TEST(StartOnGround, TheNoticeAcceptedWithReturnLeavesTheQnhEditorDrawnOverTheMap
    // Not the lower limit (850 hPa) offered as if read, nor a QFE from a
    // static pressure never measured.
    EXPECT_EQ(editorValue, 1013.0);
-   EXPECT_EQ(editorQfe, QString());
+   EXPECT_EQ(editorQfe.toStdString(), "");
    // Drawn, in whatever style the application gives: a face and its
    // texts, not one colour (the black box seen before).
    int black = 0;

@@ -38,7 +38,7 @@ namespace {
 
 constexpr std::uint8_t EngineNode = 230;
 constexpr std::uint8_t AirDataNode = 210;
-const QString Offer = QStringLiteral("New unit firmware is available.\nProgram the units now?");
+const std::string Offer = "New unit firmware is available.\nProgram the units now?";
 
 // The program's display unit on the bus, as the program wires it, with the
 // simulator's units answering and the engine and air-data units heard.
@@ -117,12 +117,12 @@ public:
 
    bool AskYesNo(const QString& text, QWidget*, bool) override
    {
-      asked.push_back(text);
+      asked.push_back(text.toStdString());
       engineReadWhenAsked.push_back(TarvoUnitCAN::GetInstance()->GetUnitList().GetRilo(true) != nullptr);
       return false;
    }
 
-   std::vector<QString> asked;
+   std::vector<std::string> asked;
    std::vector<bool> engineReadWhenAsked;
 };
 
@@ -196,7 +196,7 @@ TEST_F(StartupFirmware, AnEngineUnitImageIsOfferedOnceItsReadIsDoneAndANoIsNotAs
       window.ShowStartupWindow();
 
       EXPECT_NE(display.GetUnitList().GetRilo(true), nullptr) << "the start-up never read the engine unit";
-      EXPECT_EQ(pilot.asked, std::vector<QString>(c.questions.size(), Offer));
+      EXPECT_EQ(pilot.asked, std::vector<std::string>(c.questions.size(), Offer));
       EXPECT_EQ(pilot.engineReadWhenAsked, c.questions);
    }
 }

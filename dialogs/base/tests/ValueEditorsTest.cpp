@@ -266,9 +266,9 @@ TEST_F(ValueEditors, QfeLineOnlyFromAStaticPressureMeasuredNow)
       air.pressure = c.hPa;
       air.ageMs = c.ageMs;
       dialog::DialogSpinBoxQNH d(&air.row, 0);
-      EXPECT_EQ(d.GetQFE()->text(), QString()) << c.what;
+      EXPECT_EQ(d.GetQFE()->text().toStdString(), "") << c.what;
       d.GetSpinBox()->setValue(1012.0);
-      EXPECT_EQ(d.GetQFE()->text(), QString()) << c.what;
+      EXPECT_EQ(d.GetQFE()->text().toStdString(), "") << c.what;
       // Measured again while the editor is open: the next turn shows it.
       air.pressure = 1000.0f;
       air.ageMs = 0;
