@@ -69,6 +69,7 @@ public:
       m_port.StopLoopProcess();
       m_display.SetPort(nullptr);
       tarvo::ExitCAN(m_handler, m_display, m_board);
+      m_display.SetNodeId(TarvoUnitCAN::DefaultNodeId);
       // The program's one list forgets the units, as it does once they
       // fall silent.
       const common::FakeMonotonicClock later(common::GetTime() + 2 * can::UnitInfoBaseContainer::RemoveAfterMs);
