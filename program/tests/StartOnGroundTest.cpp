@@ -14,6 +14,7 @@
 #include "panel/panels/tests/support/ModelWindow.h"
 #include "panel/tests/support/WindowApp.h"
 #include "program/InstallDialogs.h"
+#include "program/tests/support/DialogModel.h"
 #include "services/update/ModelData.h"
 #include "ui/dialog/DialogRegistry.h"
 #include "ui/menu/Dialogs.h"
@@ -59,6 +60,15 @@ TEST(StartOnGround, TheNoticeAcceptedWithReturnLeavesTheQnhEditorDrawnOverTheMap
    can::DirectNOD store;
    TarvoUnitCAN unit;
    tarvo::Model model(111, store);
+   // Whatever ends the test, nothing installed over the model outlives it
+   // (the next suite of the program would open its dialogs on a model gone).
+   struct Uninstall
+   {
+      Uninstall() = default;
+      Uninstall(const Uninstall&) = delete;
+      Uninstall& operator=(const Uninstall&) = delete;
+      ~Uninstall() { programtest::UninstallDialogs(); }
+   } const uninstall;
    model.Initialize(nullptr);
    program::InstallDialogs(dialog::Registry::Get(), &model, {111, "(normal) - ok", [] { return std::string("September 24"); }});
    update::ModelData board;
@@ -152,9 +162,6 @@ TEST(StartOnGround, TheNoticeAcceptedWithReturnLeavesTheQnhEditorDrawnOverTheMap
    EXPECT_TRUE(QTest::qWaitFor([&] { return window->GetFrameCount() > frames; }, 20000));
 
    window.reset();
-   dialog::Registry::Get().Clear();
-   menu::Dialogs::Install(nullptr);
-   dialog::DialogSpinBoxQNH::SetParameters(nullptr);
 }
 
 } // namespace
