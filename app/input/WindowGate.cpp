@@ -166,6 +166,7 @@ bool WindowGate::NoteChanged(QWindow* window, const QRect& area)
    }
    m_mouseWindow = nullptr;
    m_dropping = true;
+   m_droppingTouch = false; // with the button Qt made of it
    return true;
 }
 
@@ -350,7 +351,11 @@ bool WindowGate::DropsPointer(QWindow* window, const QEvent& event, std::uint32_
    const auto touchedIn = std::find(m_touchWindows.begin(), m_touchWindows.end(), window);
    // Another finger's touch that passed goes on on its own window.
    const bool passedTouch = touch && touchedIn != m_touchWindows.end();
-   if (m_dropping && !passedTouch) {
+   // A dropped finger's touch has no button Qt made of it (it was taken):
+   // the button Qt makes of another finger's touch that passed is that
+   // finger's, and goes on where its press went.
+   const bool otherFingersButton = m_droppingTouch && !touch;
+   if (m_dropping && !passedTouch && !otherFingersButton) {
       // The rest of a dropped press goes with it, to whichever window it
       // goes (a pop-up that took the pointer before the finger lifted), and
       // ends with its release there.
@@ -410,6 +415,7 @@ bool WindowGate::DropsPointer(QWindow* window, const QEvent& event, std::uint32_
                 late ? "made before its window showed" : "the second tap on what the first changed");
       if (event.type() != QEvent::Wheel && !Ends(event)) {
          m_dropping = true;
+         m_droppingTouch = touch;
       }
       return true;
    }

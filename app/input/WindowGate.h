@@ -122,6 +122,7 @@ private:
    // A press was dropped and its finger (or button) is still down: its
    // moves and release are dropped wherever they go.
    bool m_dropping = false;
+   bool m_droppingTouch = false;    // that press is a finger's touch
    std::vector<Down> m_droppedKeys; // withdrawn or dropped: their releases are dropped
    std::vector<Down> m_keysDown;    // presses that passed, not yet released
    std::vector<Released> m_released;

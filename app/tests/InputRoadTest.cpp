@@ -1105,3 +1105,72 @@ TEST_F(InputRoadTest, TwoFingersOnTwoWindowsEachEndOnTheirOwn)
    EXPECT_EQ(std::count(log.begin(), log.end(), "other touch-end"), 1) << testing::PrintToString(log);
 }
 
+// A second finger dropped (it came down before the window under it showed)
+// while the first is on a window: the first finger's touch ends on its
+// window, on one that takes touches and on one that gets the mouse events
+// Qt makes of a touch (a dialog, a list), whichever finger lifts first.
+TEST_F(InputRoadTest, ATouchEndsOnItsWindowAlsoWhenAnotherFingerIsDropped)
+{
+   static QTouchDevice* device = QTest::createTouchDevice();
+   // Fingers as the touch screen's reader hands them over, stamped on the
+   // test's clock: each finger at the middle of its window.
+   struct Finger
+   {
+      int id;
+      QWidget* on;
+      Qt::TouchPointState state;
+   };
+   const auto touch = [this](std::uint32_t at, QWidget& to, const std::vector<Finger>& fingers) {
+      clock.Set(at);
+      QList<QWindowSystemInterface::TouchPoint> points;
+      for (const Finger& f : fingers) {
+         QWindowSystemInterface::TouchPoint point;
+         point.id = f.id;
+         point.state = f.state;
+         const QPointF global = f.on->mapToGlobal(QPoint(50, 50));
+         point.area = QRectF(global - QPointF(2, 2), QSizeF(4, 4));
+         point.pressure = f.state == Qt::TouchPointReleased ? 0.0 : 1.0;
+         points.append(point);
+      }
+      QWindowSystemInterface::handleTouchEvent(to.windowHandle(), at, device, points);
+      QWindowSystemInterface::flushWindowSystemEvents();
+      Settle();
+   };
+   for (const bool takesTouches : {true, false}) {
+      for (const bool firstLiftsFirst : {true, false}) {
+         SCOPED_TRACE(testing::Message() << "takes touches " << takesTouches << ", first lifts first "
+                                         << firstLiftsFirst);
+         std::unique_ptr<QWidget> first;
+         if (takesTouches) {
+            first = std::make_unique<TouchPad>(log, "first");
+         } else {
+            first = std::make_unique<Pad>(log, "first");
+         }
+         first->setGeometry(0, 0, 200, 200);
+         Show(*first);
+         Pad later(log, "later");
+         later.setGeometry(400, 0, 200, 200);
+         clock.Advance(1000);
+         log.clear();
+         const std::uint32_t t = clock.Now();
+         touch(t, *first, {{0, first.get(), Qt::TouchPointPressed}});
+         clock.Set(t + 100);
+         Show(later);
+         // Made before the window under it showed: dropped.
+         touch(t + 60, later, {{0, first.get(), Qt::TouchPointStationary}, {1, &later, Qt::TouchPointPressed}});
+         const Finger firstUp{0, first.get(), Qt::TouchPointReleased};
+         const Finger secondUp{1, &later, Qt::TouchPointReleased};
+         if (firstLiftsFirst) {
+            touch(t + 200, *first, {firstUp, {1, &later, Qt::TouchPointStationary}});
+            touch(t + 220, later, {secondUp});
+         } else {
+            touch(t + 200, later, {{0, first.get(), Qt::TouchPointStationary}, secondUp});
+            touch(t + 220, *first, {firstUp});
+         }
+         const std::vector<std::string> expected = takesTouches
+                                                    ? std::vector<std::string>{"first touch-begin", "first touch-end"}
+                                                    : std::vector<std::string>{"first press", "first release"};
+         EXPECT_EQ(log, expected);
+      }
+   }
+}
