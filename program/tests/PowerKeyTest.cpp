@@ -4,8 +4,9 @@
 // repeats as Qt marks them, or as a busy machine delivers them unmarked (a
 // release and a press with one stamp, in one read or in two), or none. The
 // countdown then stands its time and powers off, unless OK, Cancel or the
-// knob is pressed anew. Other keys held through what their long press opens
-// act once too.
+// knob is pressed anew. A caution standing waits under the countdown, which
+// has the keys and is seen, and shows again once the pilot's next key has
+// cancelled the countdown.
 
 #include "app/GuiWait.h"
 #include "app/TarvoModel.h"
@@ -25,6 +26,7 @@
 #include "panel/tests/support/WindowApp.h"
 #include "services/update/ModelData.h"
 #include "ui/dialog/DialogRegistry.h"
+#include "ui/widget/Popup.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -301,6 +303,76 @@ TEST_F(PowerKey, HeldCancelIsOnePressAndTheCountdownStandsUntilAKeyIsPressedAnew
       }
       EXPECT_EQ(Countdown(), nullptr);
       EXPECT_EQ(window->GetPendingShutdown(), 0);
+   }
+}
+
+// A caution stands when Cancel is held (X repeating it, its pairs in two
+// reads): the countdown shows over it, drawn on top, and has the keys; the
+// caution waits hidden under it. OK, Cancel or a knob step then cancels the
+// countdown, not the caution, which shows again, still standing.
+TEST_F(PowerKey, ACautionStandingWaitsUnderTheCountdownWhichTheNextKeyCancels)
+{
+   widget::Popup& popup = window->GetPopup();
+   QTimer tick; // the model's 50 ms call
+   QObject::connect(&tick, &QTimer::timeout, &popup, [&popup] { popup.ShowIfAny(); });
+   tick.start(50);
+   const auto cautionShows = [&popup] {
+      return popup.isVisible() && popup.GetShown().GetCategory() == vazu::message::Category::Caution;
+   };
+   for (const Then then : {Then::Ok, Then::Cancel, Then::Knob}) {
+      SCOPED_TRACE(testing::Message() << "then " << static_cast<int>(then));
+      model->PostCautionMsg(std::string("Airspace very close: TEST ") + std::to_string(static_cast<int>(then)), 60000,
+                            0, vazu::message::Behavior::Popup);
+      ASSERT_TRUE(QTest::qWaitFor(cautionShows));
+      const unsigned short caution = popup.GetShown().GetId();
+      clock.Advance(1000);
+      const std::uint32_t t = clock.Now();
+      Key(Source::WindowSystem, QEvent::KeyPress, Qt::Key_Escape, t);
+      Settle();
+      clock.Set(t + core::KeyHandlerV3A20::LongPressMs + 100);
+      handler->Update();
+      bool shown = false;
+      bool onTop = false;
+      bool hidden = false;
+      QTimer::singleShot(0, [&] {
+         shown = QTest::qWaitFor([] { return Countdown() != nullptr; }, 20000);
+         if (!shown) {
+            return;
+         }
+         dialog::DialogShutDown* countdown = Countdown();
+         Repeats(Source::WindowSystem, Repeat::Split, Qt::Key_Escape, t, 1000);
+         Key(Source::WindowSystem, QEvent::KeyRelease, Qt::Key_Escape, t + 1000);
+         Settle();
+         // What the pilot sees where the countdown is: the countdown itself,
+         // with the caution waiting hidden, a few of the model's calls on.
+         QTest::qWait(200);
+         hidden = !popup.isVisible() && popup.GetShown().GetId() == caution;
+         onTop = QTest::qWaitFor([countdown] {
+            const QImage seen = countdown->screen()
+                                   ->grabWindow(0, countdown->x(), countdown->y(), countdown->width(),
+                                                countdown->height())
+                                   .toImage()
+                                   .convertToFormat(QImage::Format_RGB32);
+            return seen == countdown->grab().toImage().convertToFormat(QImage::Format_RGB32);
+         });
+         const int next = then == Then::Ok ? Qt::Key_Return : then == Then::Cancel ? Qt::Key_Escape : Qt::Key_Down;
+         Key(Source::WindowSystem, QEvent::KeyPress, next, clock.Now() + 300);
+         Key(Source::WindowSystem, QEvent::KeyRelease, next, clock.Now() + 80);
+         Settle();
+      });
+      Settle(); // the countdown's loop runs in here, to its end
+      ASSERT_TRUE(shown) << "no countdown";
+      EXPECT_TRUE(hidden) << "the caution did not wait under the countdown";
+      EXPECT_TRUE(onTop) << "the countdown is not what the pilot sees";
+      EXPECT_EQ(application.poweroffs, 0) << "the next key did not cancel the countdown";
+      EXPECT_EQ(Countdown(), nullptr);
+      EXPECT_TRUE(QTest::qWaitFor([&] { return cautionShows() && popup.GetShown().GetId() == caution; }))
+         << "the caution did not show again";
+      // Acknowledged by the pilot, it goes.
+      Key(Source::WindowSystem, QEvent::KeyPress, Qt::Key_Return, clock.Now() + 300);
+      Key(Source::WindowSystem, QEvent::KeyRelease, Qt::Key_Return, clock.Now() + 80);
+      Settle();
+      EXPECT_TRUE(QTest::qWaitFor([&popup] { return !popup.isVisible() && popup.GetShown().IsEmpty(); }));
    }
 }
 
