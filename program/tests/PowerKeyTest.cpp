@@ -126,7 +126,8 @@ protected:
       env.application = &application;
       window = std::make_unique<panel::MainPanel>(Screen, env);
       window->SetTicking(false);
-      for (const panel::Role role : {panel::Role::Chart, panel::Role::Options}) {
+      // Two instrument pages, so a short page key would show.
+      for (const panel::Role role : {panel::Role::Chart, panel::Role::Classic, panel::Role::Options}) {
          window->AppendPanel(std::make_unique<Page>(role, Screen));
       }
       window->ActivatePanel(panel::Role::Chart);
