@@ -161,11 +161,19 @@ bool GuiWait::Hold(QObject* target, const QEvent& event, std::uint32_t madeAt)
    if (event.type() == QEvent::KeyRelease) {
       // The release of a press folded into a turn or dropped goes with it,
       // also once nothing is held any more.
-      int& drop = CountOf(m_releasesToDrop, static_cast<const QKeyEvent&>(event).key());
+      const auto& up = static_cast<const QKeyEvent&>(event);
+      int& drop = CountOf(m_releasesToDrop, up.key());
       if (drop > 0) {
          --drop;
+         if (target->isWindowType()) {
+            NoteDroppedRelease(up);
+         }
          return true;
       }
+   }
+   if (event.type() == QEvent::KeyPress && target->isWindowType()
+       && DropsRepeat(target, static_cast<const QKeyEvent&>(event))) {
+      return true;
    }
    // A key's release from the window system may be half of a repeat of a
    // key still held (X sends a release and a press with one stamp, and Qt
@@ -324,13 +332,6 @@ void GuiWait::GiveBackNext()
    }
    Held next = std::move(m_held.front());
    m_held.pop_front();
-   if (DropsRepeat(next)) {
-      if (!m_held.empty()) {
-         Schedule();
-      }
-      m_takenIn = !m_held.empty();
-      return;
-   }
    m_takenIn = !m_held.empty();
    // The rest follows in turn, also from inside a modal loop that this one
    // opens (it was made before that dialog showed, and the gate knows it).
@@ -367,30 +368,46 @@ void GuiWait::GiveBackNext()
    }
 }
 
-bool GuiWait::DropsRepeat(const Held& release)
+void GuiWait::NoteDroppedRelease(const QKeyEvent& release)
 {
-   if (release.event == nullptr || release.event->type() != QEvent::KeyRelease || release.target == nullptr
-       || !release.target->isWindowType()) {
-      return false;
-   }
-   const auto& up = static_cast<const QKeyEvent&>(*release.event);
-   // The next event of the same key: a press with the release's own stamp
-   // is the source's repeat, not the pilot's.
-   const auto press = std::find_if(m_held.begin(), m_held.end(), [&up](const Held& h) {
-      return h.event != nullptr && core::input_stamp::IsKey(h.event->type())
-          && static_cast<const QKeyEvent&>(*h.event).key() == up.key();
-   });
-   if (press == m_held.end() || press->event->type() != QEvent::KeyPress || press->target != release.target
-       || static_cast<const QKeyEvent&>(*press->event).timestamp() != up.timestamp() || std::abs(press->steps) > 1) {
-      return false;
-   }
-   if (press->steps != 0) {
-      --CountOf(m_releasesToDrop, up.key()); // its release is the key's real one
+   const auto kept = std::find_if(m_droppedReleases.begin(), m_droppedReleases.end(),
+                                  [&release](const auto& d) { return d.first == release.key(); });
+   if (kept != m_droppedReleases.end()) {
+      kept->second = release.timestamp();
    } else {
-      --CountOf(m_pressesHeld, up.key());
+      m_droppedReleases.emplace_back(release.key(), release.timestamp());
    }
-   m_held.erase(press);
-   TARVO_DEBUG(app, "Key {:x} repeated by its source: one press until its release", up.key());
+}
+
+bool GuiWait::DropsRepeat(const QObject* target, const QKeyEvent& press)
+{
+   const int key = press.key();
+   // A release the bounds dropped, and now its press: the key is still held,
+   // and the release to drop is its real one.
+   const auto dropped = std::find_if(m_droppedReleases.begin(), m_droppedReleases.end(),
+                                     [key](const auto& d) { return d.first == key; });
+   if (dropped != m_droppedReleases.end()) {
+      const bool pair = dropped->second == press.timestamp();
+      m_droppedReleases.erase(dropped);
+      if (pair) {
+         ++CountOf(m_releasesToDrop, key);
+         TARVO_DEBUG(app, "Key {:x} repeated by its source: one press until its release", key);
+         return true;
+      }
+   }
+   // The key's last event held is its release with this press's stamp: the
+   // source's repeat of a key still down, both halves gone at once (they
+   // may come in two reads), so the pair never counts as a press held.
+   const auto last = std::find_if(m_held.rbegin(), m_held.rend(), [key](const Held& h) {
+      return h.event != nullptr && core::input_stamp::IsKey(h.event->type())
+          && static_cast<const QKeyEvent&>(*h.event).key() == key;
+   });
+   if (last == m_held.rend() || last->event->type() != QEvent::KeyRelease || last->target != target
+       || static_cast<const QKeyEvent&>(*last->event).timestamp() != press.timestamp()) {
+      return false;
+   }
+   m_held.erase(std::next(last).base());
+   TARVO_DEBUG(app, "Key {:x} repeated by its source: one press until its release", key);
    return true;
 }
 

@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+class QKeyEvent;
+
 namespace tarvo {
 
 // The GUI thread's one wait, and the queue of the pilot's input that it
@@ -35,8 +37,9 @@ namespace tarvo {
 //
 // The hold is bounded as the pilot would expect: knob steps made one after
 // the other fold into one net turn of at most MaxKnobSteps; presses of one
-// key beyond MaxRepeats held are dropped with their releases; pointer and
-// touch moves keep only the latest of a run. A touch no widget takes is
+// key beyond MaxRepeats held are dropped with their releases (a source's
+// repeat, a release and a press with one stamp, is gone as its press comes
+// and never counts); pointer and touch moves keep only the latest of a run. A touch no widget takes is
 // given back as a tap the way Qt makes one of it (a left button's press,
 // moves and release).
 //
@@ -118,9 +121,11 @@ private:
    bool Folds(QObject* target, const QEvent& event);
    void Schedule();
    void GiveBackNext();
-   // True when the release held is half of the source's repeat of a key
-   // still down: the press with its stamp that follows is dropped with it.
-   bool DropsRepeat(const Held& release);
+   // True when the press is half of the source's repeat of a key still down
+   // (a release and a press with one stamp, unmarked): its release is held,
+   // or was dropped by the bounds, and the pair is nothing.
+   bool DropsRepeat(const QObject* target, const QKeyEvent& press);
+   void NoteDroppedRelease(const QKeyEvent& release);
    void Send(QObject* target, QEvent& event);
    // A touch given back that no widget took: the mouse event Qt makes of
    // it, given back the same way.
@@ -149,6 +154,9 @@ private:
    // dropped), per key.
    std::vector<std::pair<int, int>> m_pressesHeld;
    std::vector<std::pair<int, int>> m_releasesToDrop;
+   // The stamp of the last release of a key from the window system that the
+   // bounds dropped: a press with it is that release's repeat.
+   std::vector<std::pair<int, unsigned long>> m_droppedReleases;
    // The touch point Qt's tap follows, as Qt picks it: the first of a
    // touch's begin.
    int m_tapPoint = -1;

@@ -18,6 +18,10 @@ public:
    // has them by its rule (a dialog over the widget's window, the message
    // showing).
    virtual void RequestKeys(QWidget* widget, Qt::FocusReason reason) = 0;
+   // True while a window that stands over the messages shows (the power-off
+   // countdown): the message pop-up waits hidden under it, and shows its
+   // message again once it has gone.
+   virtual bool MessagesWait() const = 0;
 };
 
 class FocusRequest
@@ -37,6 +41,10 @@ public:
          Give(widget, reason);
       }
    }
+
+   // The message pop-up waits (the rule's MessagesWait); never without a
+   // rule.
+   static bool MessagesWait() { return s_rule != nullptr && s_rule->MessagesWait(); }
 
    // Gives the keys to a widget (the rule's last step): its window
    // activated, the widget focused; a window asked for keeps the focus

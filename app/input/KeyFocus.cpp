@@ -9,11 +9,14 @@
 #include <QVariant>
 #include <QWindow>
 
+#include <algorithm>
+
 namespace core {
 
 namespace {
 
 constexpr const char* KeyboardProperty = "keyFocusKeyboard";
+constexpr const char* OverMessagesProperty = "keyFocusOverMessages";
 
 // The display has one on-screen keyboard, and it serves one window at a
 // time.
@@ -84,6 +87,9 @@ KeyFocus::Kind KeyFocus::KindOf(const QWidget* window) const
    if (window->property(KeyboardProperty).toBool()) {
       return Kind::Keyboard;
    }
+   if (window->property(OverMessagesProperty).toBool()) {
+      return Kind::OverMessages;
+   }
    if (window->windowType() == Qt::Popup) {
       return Kind::Popup;
    }
@@ -103,6 +109,18 @@ void KeyFocus::RegisterKeyboard(QWidget* keyboard)
    keyboard->setAttribute(Qt::WA_X11DoNotAcceptFocus);
    keyboard->setWindowFlag(Qt::WindowDoesNotAcceptFocus);
    s_keyboard = keyboard;
+}
+
+void KeyFocus::RegisterOverMessages(QWidget* window)
+{
+   window->setProperty(OverMessagesProperty, true);
+}
+
+bool KeyFocus::MessagesWait() const
+{
+   const QWidgetList windows = QApplication::topLevelWidgets();
+   return std::any_of(windows.begin(), windows.end(),
+                      [this](const QWidget* w) { return w->isVisible() && KindOf(w) == Kind::OverMessages; });
 }
 
 void KeyFocus::ShowKeyboard(QWidget* keyboard, QWidget* field)
@@ -145,6 +163,14 @@ void KeyFocus::RaiseKeyboard()
 
 void KeyFocus::NoteShown(QWidget* window)
 {
+   if (KindOf(window) == Kind::OverMessages) {
+      // Seen and with the keys from its first frame: the message waits under
+      // it (the pop-up asks before it shows again).
+      if (QWidget* popup = QApplication::activePopupWidget(); popup != nullptr && popup->isVisible()) {
+         popup->hide();
+      }
+      return;
+   }
    if (s_keyboard.isNull() || window == s_keyboard || window != s_served || !s_keyboard->isVisible()) {
       return;
    }
@@ -212,8 +238,9 @@ QWidget* KeyFocus::TopDialog()
 QWidget* KeyFocus::Receiver(QWidget* receiver)
 {
    // A pop-up over everything (the message pop-up) has the keys while it
-   // shows, over an open dialog too.
-   if (QWidget* popup = QApplication::activePopupWidget()) {
+   // shows, over an open dialog too; hidden (a countdown stands over it), it
+   // takes none.
+   if (QWidget* popup = QApplication::activePopupWidget(); popup != nullptr && popup->isVisible()) {
       return popup->focusWidget() != nullptr ? popup->focusWidget() : popup;
    }
    QWidget* widget = receiver != nullptr ? receiver : QApplication::focusWidget();

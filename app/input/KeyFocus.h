@@ -18,7 +18,7 @@ class AbstractInput;
 // the display (docs/FOCUS.md), decided here and nowhere else.
 //
 // Keys belong to an open pop-up (the message pop-up) first, over a dialog
-// too; else to the topmost open dialog: the widget that has the keyboard
+// too, while it shows; else to the topmost open dialog: the widget that has the keyboard
 // focus when it lies in that dialog, else the dialog's own focus widget
 // (with no window manager a click or a closing window leaves the focus
 // anywhere). With no dialog open they belong to the focus widget.
@@ -33,6 +33,11 @@ class AbstractInput;
 // the window a touch lands on, blocked or not, and the keys the X server
 // then sends there are dropped by Qt while the dialog is open. The dialog
 // keeps the X focus whatever is touched beside it.
+//
+// The power-off countdown stands over the messages: while it shows, the
+// message pop-up waits hidden under it (its message stands), so the
+// countdown has the keys and is seen; the message shows again once the
+// countdown has gone.
 //
 // The on-screen keyboard never takes the focus: its keys go as key events
 // to the field it serves, whose window keeps the X focus. It belongs to
@@ -52,6 +57,9 @@ public:
       Dialog,   // takes the keys as it opens and keeps them until it goes
       Popup,    // the message pop-up: has the keys while a message shows
       Keyboard, // the on-screen keyboard: never has them
+      // the power-off countdown: a dialog that stands over the message
+      // pop-up too, which waits hidden while it shows
+      OverMessages,
       Other,
    };
 
@@ -67,6 +75,8 @@ public:
    // that went) go to by the rule; null: to nobody new (the message
    // showing has them).
    QWidget* KeysFor(QWidget* asked) const;
+   // True while a window that stands over the messages shows.
+   bool MessagesWait() const override;
 
    // Installed as an application event filter: notes dialogs that hide and
    // windows that an open dialog blocks or frees.
@@ -84,6 +94,9 @@ public:
    // Gives the on-screen keyboard the window flags of its rule: it never
    // takes the focus, not even from a touch. Before it first shows.
    static void RegisterKeyboard(QWidget* keyboard);
+   // Gives a dialog the rule of the power-off countdown: it stands over the
+   // message pop-up (Kind::OverMessages). Before it shows.
+   static void RegisterOverMessages(QWidget* window);
    // Shows the keyboard for a field: it belongs to the field's window (not
    // blocked by it, stacked above it, under a message) until it shows for
    // another.

@@ -166,6 +166,7 @@ bool WindowGate::NoteChanged(QWindow* window, const QRect& area)
    }
    m_mouseWindow = nullptr;
    m_dropping = true;
+   m_droppingTouch = false; // with the button Qt made of it
    return true;
 }
 
@@ -265,11 +266,28 @@ bool WindowGate::Drops(QObject* target, const QEvent& event, std::uint32_t madeA
 
 bool WindowGate::DropsKey(QObject* target, const QEvent& event, std::uint32_t madeAt)
 {
-   const int key = static_cast<const QKeyEvent&>(event).key();
+   const auto& keyEvent = static_cast<const QKeyEvent&>(event);
+   const int key = keyEvent.key();
    const auto ofKey = [key](const Down& d) { return d.key == key; };
    auto down = std::find_if(m_keysDown.begin(), m_keysDown.end(), ofKey);
    auto dropped = std::find_if(m_droppedKeys.begin(), m_droppedKeys.end(), ofKey);
+   const bool toWindow = target->isWindowType();
+   // The key's last release from the window system, which a press with its
+   // stamp makes X's repeat of a key still held.
+   const auto released = std::find_if(m_released.begin(), m_released.end(),
+                                      [key](const Released& r) { return r.key == key; });
    if (event.type() == QEvent::KeyRelease) {
+      if (toWindow) {
+         const std::uint32_t pressedAt = down != m_keysDown.end()       ? down->madeAt
+                                       : dropped != m_droppedKeys.end() ? dropped->madeAt
+                                                                        : madeAt;
+         const Released last{key, pressedAt, keyEvent.timestamp()};
+         if (released != m_released.end()) {
+            *released = last;
+         } else {
+            m_released.push_back(last);
+         }
+      }
       if (dropped != m_droppedKeys.end()) {
          m_droppedKeys.erase(dropped);
          return true;
@@ -281,6 +299,21 @@ bool WindowGate::DropsKey(QObject* target, const QEvent& event, std::uint32_t ma
       m_keysDown.erase(down);
       m_keySincePress = true;
       return false;
+   }
+   if (released != m_released.end()) {
+      const Released last = *released;
+      m_released.erase(released);
+      if (toWindow && last.stamp == keyEvent.timestamp()) {
+         // The press of X's repeat, come after its release went on (the two
+         // reached the display in two reads): the key is still held, and
+         // what its release did is all it does until its real release.
+         TARVO_DEBUG(app, "Key {:x} repeated by its source after its release went on: held until its real release",
+                     key);
+         if (dropped == m_droppedKeys.end()) {
+            m_droppedKeys.push_back({key, last.pressedAt, static_cast<QWindow*>(target), true});
+         }
+         return true;
+      }
    }
    if (down != m_keysDown.end() || dropped != m_droppedKeys.end()) {
       // Pressed again before its release: the source repeats a key held
@@ -299,7 +332,6 @@ bool WindowGate::DropsKey(QObject* target, const QEvent& event, std::uint32_t ma
          m_droppedKeys.erase(dropped);
       }
    }
-   const bool toWindow = target->isWindowType();
    const Down pressed{key, madeAt, toWindow ? static_cast<QWindow*>(target) : nullptr, toWindow};
    if (!AnyShownAfter(madeAt)) {
       m_keysDown.push_back(pressed);
@@ -319,7 +351,11 @@ bool WindowGate::DropsPointer(QWindow* window, const QEvent& event, std::uint32_
    const auto touchedIn = std::find(m_touchWindows.begin(), m_touchWindows.end(), window);
    // Another finger's touch that passed goes on on its own window.
    const bool passedTouch = touch && touchedIn != m_touchWindows.end();
-   if (m_dropping && !passedTouch) {
+   // A dropped finger's touch has no button Qt made of it (it was taken):
+   // the button Qt makes of another finger's touch that passed is that
+   // finger's, and goes on where its press went.
+   const bool otherFingersButton = m_droppingTouch && !touch;
+   if (m_dropping && !passedTouch && !otherFingersButton) {
       // The rest of a dropped press goes with it, to whichever window it
       // goes (a pop-up that took the pointer before the finger lifted), and
       // ends with its release there.
@@ -379,6 +415,7 @@ bool WindowGate::DropsPointer(QWindow* window, const QEvent& event, std::uint32_
                 late ? "made before its window showed" : "the second tap on what the first changed");
       if (event.type() != QEvent::Wheel && !Ends(event)) {
          m_dropping = true;
+         m_droppingTouch = touch;
       }
       return true;
    }

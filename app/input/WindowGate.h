@@ -92,6 +92,16 @@ private:
       bool mayBeLost = false;
    };
 
+   // A key's last release from the window system: a press of that key with
+   // its stamp is X's repeat (a release and a press made in one
+   // millisecond), also when it comes after the release went on.
+   struct Released
+   {
+      int key = 0;
+      std::uint32_t pressedAt = 0; // its press's
+      unsigned long stamp = 0;     // the window system's
+   };
+
    // The window hid or is blocked: the releases of keys pressed in it may
    // never come.
    void LoseReleases(const QWindow* window);
@@ -112,8 +122,10 @@ private:
    // A press was dropped and its finger (or button) is still down: its
    // moves and release are dropped wherever they go.
    bool m_dropping = false;
+   bool m_droppingTouch = false;    // that press is a finger's touch
    std::vector<Down> m_droppedKeys; // withdrawn or dropped: their releases are dropped
    std::vector<Down> m_keysDown;    // presses that passed, not yet released
+   std::vector<Released> m_released;
    QPointer<QWindow> m_mouseWindow; // took the button's press now down
    // Took the touches now going on: each finger's window gets the rest of
    // its touch (two fingers on two windows).

@@ -843,9 +843,11 @@ private:
 
 // A key held, its source repeating it: marked as Qt marks X's repeats,
 // unmarked as a busy machine delivers them (a release and a press with one
-// stamp), or presses alone. It is one press until its real release, also
-// when it was withdrawn by a window that showed while it was down: that
-// window gets nothing of it, and the key's next press acts.
+// stamp, in one read or the press in a read after the release went on), or
+// presses alone. It is one press until its real release, also when it was
+// withdrawn by a window that showed while it was down (that window gets
+// nothing of it, and the key's next press acts), and also when a wait held
+// more of its repeats than the bound of presses held.
 TEST_F(InputRoadTest, AKeyHeldIsOnePressUntilItsRealReleaseWhateverItsSourceRepeats)
 {
    Pad pad(log, "pad");
@@ -875,39 +877,79 @@ TEST_F(InputRoadTest, AKeyHeldIsOnePressUntilItsRealReleaseWhateverItsSourceRepe
    {
       Marked,
       Unmarked,
+      Split, // unmarked, each half in a read of its own
       PressesAlone,
    };
+   struct Case
+   {
+      bool withdrawn;
+      Repeat repeat;
+      bool waited; // the first repeats made during a wait, more than it holds of one key
+   };
+   std::vector<Case> cases;
    for (const bool withdrawn : {false, true}) {
-      for (const Repeat repeat : {Repeat::Marked, Repeat::Unmarked, Repeat::PressesAlone}) {
-         SCOPED_TRACE(testing::Message() << "withdrawn " << withdrawn << ", repeat " << static_cast<int>(repeat));
-         keys.clear();
-         clock.Advance(1000);
-         const std::uint32_t t = clock.Now();
-         key(QEvent::KeyPress, t, false);
-         Settle();
-         Pad shown(log, "shown");
-         if (withdrawn) {
-            clock.Set(t + 300);
-            Show(shown);
-         }
-         for (std::uint32_t at = t + 660; at < t + 1000; at += 40) {
-            if (repeat != Repeat::PressesAlone) {
-               key(QEvent::KeyRelease, at, repeat == Repeat::Marked);
-            }
-            key(QEvent::KeyPress, at, repeat == Repeat::Marked);
-            Settle();
-         }
-         key(QEvent::KeyRelease, t + 1000, false);
-         Settle();
-         key(QEvent::KeyPress, t + 1200, false);
-         key(QEvent::KeyRelease, t + 1300, false);
-         Settle();
-         const std::string first = "down " + std::to_string(t);
-         const std::string next{"down " + std::to_string(t + 1200)};
-         const std::string nextUp{"up " + std::to_string(t + 1300)};
-         EXPECT_EQ(keys, withdrawn ? (std::vector<std::string>{first, next, nextUp})
-                                   : (std::vector<std::string>{first, "up " + std::to_string(t + 1000), next, nextUp}));
+      for (const Repeat repeat : {Repeat::Marked, Repeat::Unmarked, Repeat::Split, Repeat::PressesAlone}) {
+         cases.push_back({withdrawn, repeat, false});
       }
+      cases.push_back({withdrawn, Repeat::Unmarked, true});
+      cases.push_back({withdrawn, Repeat::Split, true});
+   }
+   for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << "withdrawn " << c.withdrawn << ", repeat " << static_cast<int>(c.repeat)
+                                      << ", waited " << c.waited);
+      const Repeat repeat = c.repeat;
+      keys.clear();
+      clock.Advance(1000);
+      const std::uint32_t t = clock.Now();
+      key(QEvent::KeyPress, t, false);
+      Settle();
+      Pad shown(log, "shown");
+      if (c.withdrawn) {
+         clock.Set(t + 300);
+         Show(shown);
+      }
+      const auto repeatAt = [&](std::uint32_t at) {
+         if (repeat != Repeat::PressesAlone) {
+            key(QEvent::KeyRelease, at, repeat == Repeat::Marked);
+            if (repeat == Repeat::Split && !tarvo::GuiWait::Get().IsWaiting()) {
+               Settle(); // the release goes on before its press is read
+            }
+         }
+         key(QEvent::KeyPress, at, repeat == Repeat::Marked);
+      };
+      std::uint32_t at = t + 660;
+      // Past the repeats made during a wait, if any.
+      const std::uint32_t end = c.waited ? at + (tarvo::GuiWait::MaxRepeats + 3) * 40 : at;
+      if (c.waited) {
+         // Made one by one while a blocking call polls the wait.
+         QTimer made;
+         QObject::connect(&made, &QTimer::timeout, [&] {
+            if (at < end) {
+               repeatAt(at);
+               at += 40;
+            }
+         });
+         made.start(0);
+         ASSERT_TRUE(apptest::PollUntil([&] { return at >= end; }));
+      }
+      for (; at < t + 1000; at += 40) {
+         repeatAt(at);
+         Settle();
+      }
+      key(QEvent::KeyRelease, t + 1000, false);
+      Settle();
+      key(QEvent::KeyPress, t + 1200, false);
+      key(QEvent::KeyRelease, t + 1300, false);
+      Settle();
+      const std::string first = "down " + std::to_string(t);
+      const std::string next{"down " + std::to_string(t + 1200)};
+      const std::string nextUp{"up " + std::to_string(t + 1300)};
+      // A release that went on before its press was read is the key's
+      // release to what it reached (its press then makes it a repeat, and
+      // the real release does nothing).
+      const std::uint32_t upAt = repeat == Repeat::Split ? end : t + 1000;
+      EXPECT_EQ(keys, c.withdrawn ? (std::vector<std::string>{first, next, nextUp})
+                                  : (std::vector<std::string>{first, "up " + std::to_string(upAt), next, nextUp}));
    }
 }
 
@@ -1061,4 +1103,74 @@ TEST_F(InputRoadTest, TwoFingersOnTwoWindowsEachEndOnTheirOwn)
    EXPECT_EQ(std::count(log.begin(), log.end(), "main touch-end") + std::count(log.begin(), log.end(), "main touch-cancel"), 1)
       << "the main window's touch never ended";
    EXPECT_EQ(std::count(log.begin(), log.end(), "other touch-end"), 1) << testing::PrintToString(log);
+}
+
+// A second finger dropped (it came down before the window under it showed)
+// while the first is on a window: the first finger's touch ends on its
+// window, on one that takes touches and on one that gets the mouse events
+// Qt makes of a touch (a dialog, a list), whichever finger lifts first.
+TEST_F(InputRoadTest, ATouchEndsOnItsWindowAlsoWhenAnotherFingerIsDropped)
+{
+   static QTouchDevice* device = QTest::createTouchDevice();
+   // Fingers as the touch screen's reader hands them over, stamped on the
+   // test's clock: each finger at the middle of its window.
+   struct Finger
+   {
+      int id;
+      QWidget* on;
+      Qt::TouchPointState state;
+   };
+   const auto touch = [this](std::uint32_t at, QWidget& to, const std::vector<Finger>& fingers) {
+      clock.Set(at);
+      QList<QWindowSystemInterface::TouchPoint> points;
+      for (const Finger& f : fingers) {
+         QWindowSystemInterface::TouchPoint point;
+         point.id = f.id;
+         point.state = f.state;
+         const QPointF global = f.on->mapToGlobal(QPoint(50, 50));
+         point.area = QRectF(global - QPointF(2, 2), QSizeF(4, 4));
+         point.pressure = f.state == Qt::TouchPointReleased ? 0.0 : 1.0;
+         points.append(point);
+      }
+      QWindowSystemInterface::handleTouchEvent(to.windowHandle(), at, device, points);
+      QWindowSystemInterface::flushWindowSystemEvents();
+      Settle();
+   };
+   for (const bool takesTouches : {true, false}) {
+      for (const bool firstLiftsFirst : {true, false}) {
+         SCOPED_TRACE(testing::Message() << "takes touches " << takesTouches << ", first lifts first "
+                                         << firstLiftsFirst);
+         std::unique_ptr<QWidget> first;
+         if (takesTouches) {
+            first = std::make_unique<TouchPad>(log, "first");
+         } else {
+            first = std::make_unique<Pad>(log, "first");
+         }
+         first->setGeometry(0, 0, 200, 200);
+         Show(*first);
+         Pad later(log, "later");
+         later.setGeometry(400, 0, 200, 200);
+         clock.Advance(1000);
+         log.clear();
+         const std::uint32_t t = clock.Now();
+         touch(t, *first, {{0, first.get(), Qt::TouchPointPressed}});
+         clock.Set(t + 100);
+         Show(later);
+         // Made before the window under it showed: dropped.
+         touch(t + 60, later, {{0, first.get(), Qt::TouchPointStationary}, {1, &later, Qt::TouchPointPressed}});
+         const Finger firstUp{0, first.get(), Qt::TouchPointReleased};
+         const Finger secondUp{1, &later, Qt::TouchPointReleased};
+         if (firstLiftsFirst) {
+            touch(t + 200, *first, {firstUp, {1, &later, Qt::TouchPointStationary}});
+            touch(t + 220, later, {secondUp});
+         } else {
+            touch(t + 200, later, {{0, first.get(), Qt::TouchPointStationary}, secondUp});
+            touch(t + 220, *first, {firstUp});
+         }
+         const std::vector<std::string> expected = takesTouches
+                                                    ? std::vector<std::string>{"first touch-begin", "first touch-end"}
+                                                    : std::vector<std::string>{"first press", "first release"};
+         EXPECT_EQ(log, expected);
+      }
+   }
 }

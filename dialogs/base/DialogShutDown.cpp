@@ -1,5 +1,7 @@
 #include "dialogs/base/DialogShutDown.h"
 
+#include "app/input/KeyFocus.h"
+
 #include <QLabel>
 #include <QProgressBar>
 #include <QTimer>
@@ -22,6 +24,9 @@ DialogShutDown::DialogShutDown(QWidget* parent, int seconds)
    resize(280, 120);
    setFocusPolicy(Qt::StrongFocus);
    setFocus();
+   // A pilot who holds the power key past a standing caution sees this and
+   // stops it with his next key.
+   core::KeyFocus::RegisterOverMessages(this);
    OnUpdate();
 }
 

@@ -10,7 +10,8 @@ class QTimer;
 namespace dialog {
 
 // The power-down countdown "Shutting down in N seconds": accepted when it
-// runs out; any key or knob step rejects it.
+// runs out; any key or knob step rejects it. It stands over the message
+// pop-up (core::KeyFocus::Kind::OverMessages).
 class DialogShutDown : public AbstractDialog, public core::AbstractInput
 {
 public:

@@ -808,7 +808,8 @@ TEST_F(MainPanelTest, APageShownByItsRoleEndsTheFingerAndWithdrawsTheKeyDownOnIt
 // Every key that acts on a long press, held on through the page it shows
 // while its source repeats it (X's repeats marked as Qt marks them, or
 // unmarked as a busy machine delivers them: a release and a press with one
-// stamp, from 660 ms every 40 ms), on the program's key step: it acts once,
+// stamp, read at once or in two reads, from 660 ms every 40 ms), on the
+// program's key step: it acts once,
 // long, and nothing more comes of it, not at its repeats and not at its
 // release. The user key's Settings and HomeScreen, and the knob's press
 // (OK, the options page), of the unit and of the stick grip (whose repeats
@@ -851,12 +852,18 @@ TEST_F(MainPanelTest, AKeyHeldThroughThePageItShowsActsOnceWhateverItsSourceRepe
    {
       None,
       Marked,
-      Unmarked,
+      Unmarked, // a release and a press with one stamp, read at once
+      Split,    // the same, the press read after the release went on
    };
-   const auto key = [&](QEvent::Type type, int code, std::uint32_t at, bool repeat) {
+   // A key made at `at`, read by itself unless `queued` (read with what
+   // follows).
+   const auto key = [&](QEvent::Type type, int code, std::uint32_t at, bool repeat, bool queued = false) {
       clock.Set(at);
       QWindowSystemInterface::handleExtendedKeyEvent(w->windowHandle(), at, type, code, Qt::NoModifier, 0, 0, 0,
                                                      QString(), repeat);
+      if (queued) {
+         return;
+      }
       QWindowSystemInterface::flushWindowSystemEvents();
       for (int i = 0; i < 1000 && (i == 0 || tarvo::GuiWait::Get().IsHoldingInput()); ++i) {
          QCoreApplication::processEvents();
@@ -893,7 +900,7 @@ TEST_F(MainPanelTest, AKeyHeldThroughThePageItShowsActsOnceWhateverItsSourceRepe
    };
    for (const Case& c : cases) {
       const bool fromGrip = c.key == 0;
-      for (const Repeat repeat : {Repeat::None, Repeat::Marked, Repeat::Unmarked}) {
+      for (const Repeat repeat : {Repeat::None, Repeat::Marked, Repeat::Unmarked, Repeat::Split}) {
          if (fromGrip && repeat != Repeat::None) {
             continue; // the grip repeats its own way
          }
@@ -911,9 +918,9 @@ TEST_F(MainPanelTest, AKeyHeldThroughThePageItShowsActsOnceWhateverItsSourceRepe
             gripKey(2, t + 1520);
          } else {
             key(QEvent::KeyPress, c.key, t, false);
-            for (std::uint32_t at = t + 200; at <= t + 1500; at += 40) {
-               if (at >= t + 660 && repeat != Repeat::None && (at - t - 660) % 40 == 0) {
-                  key(QEvent::KeyRelease, c.key, at, repeat == Repeat::Marked);
+            for (std::uint32_t at = t + 20; at <= t + 1500; at += 40) {
+               if (at >= t + 660 && repeat != Repeat::None) {
+                  key(QEvent::KeyRelease, c.key, at, repeat == Repeat::Marked, repeat != Repeat::Split);
                   key(QEvent::KeyPress, c.key, at, repeat == Repeat::Marked);
                }
                clock.Set(at);

@@ -70,6 +70,15 @@ void Popup::GiveKeysBack()
 
 void Popup::ShowIfAny()
 {
+   if (core::FocusRequest::MessagesWait()) {
+      // The power-off countdown stands over every message: this one waits
+      // under it, its time stopped, and shows anew once the countdown went.
+      m_timer.stop();
+      if (isVisible()) {
+         hide();
+      }
+      return;
+   }
    if (!m_shown.IsEmpty()) {
       if (!isVisible()) {
          Show();

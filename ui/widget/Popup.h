@@ -31,7 +31,9 @@ namespace widget {
 // nothing. Whatever had the keys before (a menu, a dialog, a value editor in
 // the middle of an edit) stays open and untouched under it, and has the keys
 // back once the message has gone; a dialog that opened while it showed has
-// them then.
+// them then. Only the power-off countdown stands over it: while the
+// countdown shows, the message waits hidden (the focus rule's
+// MessagesWait), and shows again, its time anew, once the countdown went.
 class Popup : public QDialog, public core::AbstractInput, public vazu::message::AbstractPopupMessage
 {
 public:

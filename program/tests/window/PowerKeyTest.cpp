@@ -2,8 +2,11 @@
 // long-press time opens the 5 s countdown, and the key stays one press
 // until it is really released, whatever repeats its source adds: X's
 // repeats as Qt marks them, or as a busy machine delivers them unmarked (a
-// release and a press with one stamp), or none. The countdown then stands
-// its time and powers off, unless OK, Cancel or the knob is pressed anew.
+// release and a press with one stamp, in one read or in two), or none. The
+// countdown then stands its time and powers off, unless OK, Cancel or the
+// knob is pressed anew. A caution standing waits under the countdown, which
+// has the keys and is seen, and shows again once the pilot's next key has
+// cancelled the countdown.
 
 #include "app/GuiWait.h"
 #include "app/TarvoModel.h"
@@ -17,10 +20,13 @@
 #include "dialogs/base/MenuDialogs.h"
 #include "foundation/time/MonotonicClock.h"
 #include "panel/MainPanel.h"
+#include "panel/AbstractPanel.h"
 #include "panel/MainPanelKeys.h"
 #include "panel/ShutdownCountdown.h"
 #include "panel/tests/support/WindowApp.h"
 #include "services/update/ModelData.h"
+#include "ui/dialog/DialogRegistry.h"
+#include "ui/widget/Popup.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -58,7 +64,8 @@ enum class Repeat
 {
    None,
    Marked,   // as Qt marks X's repeats
-   Unmarked, // a release and a press with one stamp, unmarked
+   Unmarked, // a release and a press with one stamp, unmarked, in one read
+   Split,    // the same, the press read after the release went on
 };
 
 enum class Then
@@ -67,6 +74,35 @@ enum class Then
    Ok,
    Cancel,
    Knob,
+};
+
+// A page of the window, nothing on it.
+class Page final : public panel::AbstractPanel
+{
+public:
+   using AbstractPanel::AbstractPanel;
+   void PrepareDraw(panel::PainterGL*) override {}
+};
+
+// The user commands of the page and user keys; each asked is noted.
+class Commands final : public core::AbstractKeyCommands
+{
+public:
+   void DisconnectAutopilot() override {}
+   void SetBugLevel() override {}
+   std::uint8_t UserCommand(int buttonId) override
+   {
+      asked.push_back(buttonId);
+      const vazu::Command command = buttonId == static_cast<int>(vazu::ButtonId::UserLong)  ? userLong
+                                  : buttonId == static_cast<int>(vazu::ButtonId::PagerLong) ? pagerLong
+                                                                                            : vazu::Command::Nothing;
+      return static_cast<std::uint8_t>(command);
+   }
+   int StartRole() override { return static_cast<int>(panel::Role::Chart); }
+
+   vazu::Command userLong = vazu::Command::Nothing;
+   vazu::Command pagerLong = vazu::Command::Nothing;
+   std::vector<int> asked;
 };
 
 class PowerKey : public ::testing::Test
@@ -90,8 +126,13 @@ protected:
       env.application = &application;
       window = std::make_unique<panel::MainPanel>(Screen, env);
       window->SetTicking(false);
+      // Two instrument pages, so a short page key would show.
+      for (const panel::Role role : {panel::Role::Chart, panel::Role::Classic, panel::Role::Options}) {
+         window->AppendPanel(std::make_unique<Page>(role, Screen));
+      }
+      window->ActivatePanel(panel::Role::Chart);
       keys = std::make_unique<panel::MainPanelKeys>(*window);
-      handler = std::make_unique<core::KeyHandlerV3A20>(core::KeyTarget{keys.get(), nullptr});
+      handler = std::make_unique<core::KeyHandlerV3A20>(core::KeyTarget{keys.get(), &commands});
       focus = std::make_unique<core::KeyFocus>([this] { return window.get(); });
       road = std::make_unique<core::InputRoad>(
          focus.get(), [this](QObject* watched, QKeyEvent& key, core::InputSource source) {
@@ -125,10 +166,29 @@ protected:
             qApp, core::input_stamp::MakeKey(type, key, Qt::NoModifier, at, core::InputSource::Evdev).release());
          return;
       }
-      // To the window with the keys, as X sends them.
+      // To the window with the keys, as X sends them: the message pop-up
+      // grabs the keyboard while it shows.
+      QWidget* popup = QApplication::activePopupWidget();
       QWidget* modal = QApplication::activeModalWidget();
-      QWindow* to = modal != nullptr ? modal->windowHandle() : window->windowHandle();
+      QWindow* to = popup != nullptr && popup->isVisible() ? popup->windowHandle()
+                  : modal != nullptr                       ? modal->windowHandle()
+                                                           : window->windowHandle();
       QWindowSystemInterface::handleExtendedKeyEvent(to, at, type, key, Qt::NoModifier, 0, 0, 0, QString(), repeat);
+   }
+
+   // The source's repeats of a key held from t to t + holdMs (X's: from
+   // 660 ms, every 40 ms), each seen through, the handler's tick after each.
+   void Repeats(Source source, Repeat repeat, int key, std::uint32_t t, std::uint32_t holdMs)
+   {
+      for (std::uint32_t at = t + 660; repeat != Repeat::None && at < t + holdMs; at += 40) {
+         Key(source, QEvent::KeyRelease, key, at, repeat == Repeat::Marked);
+         if (repeat == Repeat::Split) {
+            Settle();
+         }
+         Key(source, QEvent::KeyPress, key, at, repeat == Repeat::Marked);
+         Settle();
+         handler->Update();
+      }
    }
 
    // Until every key given is through the road, held ones included.
@@ -148,6 +208,7 @@ protected:
    }
 
    common::FakeMonotonicClock clock;
+   Commands commands;
    can::DirectNOD store;
    std::unique_ptr<tarvo::Model> model;
    TarvoUnitCAN unit;
@@ -171,17 +232,32 @@ TEST_F(PowerKey, HeldCancelIsOnePressAndTheCountdownStandsUntilAKeyIsPressedAnew
       Source source;
       Repeat repeat;
       Then then;
+      std::uint32_t holdMs = 1500;
    };
+   constexpr Source X = Source::WindowSystem;
    const std::vector<Case> cases{
-      {Source::WindowSystem, Repeat::Unmarked, Then::Stands}, {Source::WindowSystem, Repeat::Marked, Then::Stands},
-      {Source::WindowSystem, Repeat::None, Then::Stands},     {Source::Board, Repeat::None, Then::Stands},
-      {Source::WindowSystem, Repeat::Unmarked, Then::Ok},     {Source::WindowSystem, Repeat::Unmarked, Then::Cancel},
-      {Source::WindowSystem, Repeat::Unmarked, Then::Knob},   {Source::WindowSystem, Repeat::Marked, Then::Cancel},
-      {Source::Board, Repeat::None, Then::Cancel},            {Source::Board, Repeat::None, Then::Knob},
+      {X, Repeat::Unmarked, Then::Stands},
+      {X, Repeat::Marked, Then::Stands},
+      {X, Repeat::None, Then::Stands},
+      {Source::Board, Repeat::None, Then::Stands},
+      {X, Repeat::Split, Then::Stands, 700},
+      {X, Repeat::Split, Then::Stands, 1200},
+      {X, Repeat::Split, Then::Stands, 2000},
+      {X, Repeat::Split, Then::Stands, 4000},
+      {X, Repeat::Unmarked, Then::Ok},
+      {X, Repeat::Unmarked, Then::Cancel},
+      {X, Repeat::Unmarked, Then::Knob},
+      {X, Repeat::Marked, Then::Cancel},
+      {X, Repeat::Split, Then::Ok},
+      {X, Repeat::Split, Then::Cancel},
+      {X, Repeat::Split, Then::Knob},
+      {Source::Board, Repeat::None, Then::Cancel},
+      {Source::Board, Repeat::None, Then::Knob},
    };
    for (const Case& c : cases) {
       SCOPED_TRACE(testing::Message() << "source " << static_cast<int>(c.source) << ", repeat "
-                                      << static_cast<int>(c.repeat) << ", then " << static_cast<int>(c.then));
+                                      << static_cast<int>(c.repeat) << ", then " << static_cast<int>(c.then)
+                                      << ", held " << c.holdMs << " ms");
       const int poweroffs = application.poweroffs;
       clock.Advance(1000);
       const std::uint32_t t = clock.Now();
@@ -198,14 +274,8 @@ TEST_F(PowerKey, HeldCancelIsOnePressAndTheCountdownStandsUntilAKeyIsPressedAnew
             return;
          }
          dialog::DialogShutDown* countdown = Countdown();
-         std::uint32_t at = t + 660;
-         for (; c.repeat != Repeat::None && at < t + 1500; at += 40) {
-            Key(c.source, QEvent::KeyRelease, Qt::Key_Escape, at, c.repeat == Repeat::Marked);
-            Key(c.source, QEvent::KeyPress, Qt::Key_Escape, at, c.repeat == Repeat::Marked);
-            Settle();
-            handler->Update();
-         }
-         Key(c.source, QEvent::KeyRelease, Qt::Key_Escape, t + 1500);
+         Repeats(c.source, c.repeat, Qt::Key_Escape, t, c.holdMs);
+         Key(c.source, QEvent::KeyRelease, Qt::Key_Escape, t + c.holdMs);
          Settle();
          clock.Advance(200);
          handler->Update();
@@ -234,6 +304,247 @@ TEST_F(PowerKey, HeldCancelIsOnePressAndTheCountdownStandsUntilAKeyIsPressedAnew
       }
       EXPECT_EQ(Countdown(), nullptr);
       EXPECT_EQ(window->GetPendingShutdown(), 0);
+   }
+}
+
+// A caution stands when Cancel is held (X repeating it, its pairs in two
+// reads): the countdown shows over it, drawn on top, and has the keys; the
+// caution waits hidden under it. OK, Cancel or a knob step then cancels the
+// countdown, not the caution, which shows again, still standing.
+TEST_F(PowerKey, ACautionStandingWaitsUnderTheCountdownWhichTheNextKeyCancels)
+{
+   widget::Popup& popup = window->GetPopup();
+   QTimer tick; // the model's 50 ms call
+   QObject::connect(&tick, &QTimer::timeout, &popup, [&popup] { popup.ShowIfAny(); });
+   tick.start(50);
+   const auto cautionShows = [&popup] {
+      return popup.isVisible() && popup.GetShown().GetCategory() == vazu::message::Category::Caution;
+   };
+   for (const Then then : {Then::Ok, Then::Cancel, Then::Knob}) {
+      SCOPED_TRACE(testing::Message() << "then " << static_cast<int>(then));
+      model->PostCautionMsg(std::string("Airspace very close: TEST ") + std::to_string(static_cast<int>(then)), 60000,
+                            0, vazu::message::Behavior::Popup);
+      ASSERT_TRUE(QTest::qWaitFor(cautionShows));
+      const unsigned short caution = popup.GetShown().GetId();
+      clock.Advance(1000);
+      const std::uint32_t t = clock.Now();
+      Key(Source::WindowSystem, QEvent::KeyPress, Qt::Key_Escape, t);
+      Settle();
+      clock.Set(t + core::KeyHandlerV3A20::LongPressMs + 100);
+      handler->Update();
+      bool shown = false;
+      bool onTop = false;
+      bool hidden = false;
+      QTimer::singleShot(0, [&] {
+         shown = QTest::qWaitFor([] { return Countdown() != nullptr; }, 20000);
+         if (!shown) {
+            return;
+         }
+         dialog::DialogShutDown* countdown = Countdown();
+         Repeats(Source::WindowSystem, Repeat::Split, Qt::Key_Escape, t, 1000);
+         Key(Source::WindowSystem, QEvent::KeyRelease, Qt::Key_Escape, t + 1000);
+         Settle();
+         // What the pilot sees where the countdown is: the countdown itself,
+         // with the caution waiting hidden, a few of the model's calls on.
+         QTest::qWait(200);
+         hidden = !popup.isVisible() && popup.GetShown().GetId() == caution;
+         onTop = QTest::qWaitFor([countdown] {
+            const QImage seen = countdown->screen()
+                                   ->grabWindow(0, countdown->x(), countdown->y(), countdown->width(),
+                                                countdown->height())
+                                   .toImage()
+                                   .convertToFormat(QImage::Format_RGB32);
+            return seen == countdown->grab().toImage().convertToFormat(QImage::Format_RGB32);
+         });
+         const int next = then == Then::Ok ? Qt::Key_Return : then == Then::Cancel ? Qt::Key_Escape : Qt::Key_Down;
+         Key(Source::WindowSystem, QEvent::KeyPress, next, clock.Now() + 300);
+         Key(Source::WindowSystem, QEvent::KeyRelease, next, clock.Now() + 80);
+         Settle();
+      });
+      Settle(); // the countdown's loop runs in here, to its end
+      ASSERT_TRUE(shown) << "no countdown";
+      EXPECT_TRUE(hidden) << "the caution did not wait under the countdown";
+      EXPECT_TRUE(onTop) << "the countdown is not what the pilot sees";
+      EXPECT_EQ(application.poweroffs, 0) << "the next key did not cancel the countdown";
+      EXPECT_EQ(Countdown(), nullptr);
+      EXPECT_TRUE(QTest::qWaitFor([&] { return cautionShows() && popup.GetShown().GetId() == caution; }))
+         << "the caution did not show again";
+      // Acknowledged by the pilot, it goes.
+      Key(Source::WindowSystem, QEvent::KeyPress, Qt::Key_Return, clock.Now() + 300);
+      Key(Source::WindowSystem, QEvent::KeyRelease, Qt::Key_Return, clock.Now() + 80);
+      Settle();
+      EXPECT_TRUE(QTest::qWaitFor([&popup] { return !popup.isVisible() && popup.GetShown().IsEmpty(); }));
+   }
+}
+
+// A dialog the keys are held through: its OK, Cancel and knob steps are
+// counted, and it stays until the test closes it.
+class StandIn final : public QDialog, public core::AbstractInput
+{
+public:
+   using QDialog::QDialog;
+
+   bool HandleOk() override
+   {
+      ++taken;
+      return true;
+   }
+   bool HandleCancel() override
+   {
+      ++taken;
+      return true;
+   }
+   bool HandleKnob(bool) override
+   {
+      ++taken;
+      return true;
+   }
+
+   int taken = 0;
+};
+
+// The keys whose long press opens a window, with the logbook and the
+// nearest airfields as stand-ins that stay open.
+class HeldKey : public PowerKey
+{
+protected:
+   void SetUp() override
+   {
+      PowerKey::SetUp();
+      if (IsSkipped() || HasFatalFailure()) {
+         return;
+      }
+      dialog::Registry::Get().Register(dialog::Id::Logbook, [this](QWidget* parent) {
+         auto logbook = std::make_unique<StandIn>(parent);
+         Opens(*logbook);
+         return logbook;
+      });
+      dialog::Registry::Get().RegisterOpener<dialog::Id::Waypoint>(
+         [this](const dialog::Request<dialog::Id::Waypoint>&, QWidget* parent) {
+            StandIn list(parent);
+            Opens(list);
+            dialog::Result<dialog::Id::Waypoint> result;
+            result.code = list.exec();
+            return result;
+         });
+   }
+
+   // A stand-in opens: what is to run inside it runs once it shows.
+   void Opens(StandIn& dialog)
+   {
+      ++opened;
+      if (inside) {
+         QTimer::singleShot(0, &dialog, std::exchange(inside, {}));
+      }
+   }
+
+   void TearDown() override
+   {
+      dialog::Registry::Get().Clear();
+      PowerKey::TearDown();
+   }
+
+   int opened = 0;
+   std::function<void()> inside;
+};
+
+// A key held through what its long press opens: OK's options page (from the
+// chart, on the options page itself, and behind a dialog, which keeps the
+// keys), the user key's logbook and the page key's nearest airfields. X
+// repeats it, a busy machine handing over each repeat's release and press
+// in one read or in two: the long press acts once, and nothing more comes
+// of the key, not at its repeats and not at its release.
+TEST_F(HeldKey, ActsOnceThroughTheWindowItsLongPressOpens)
+{
+   commands.userLong = vazu::Command::Logbook;
+   commands.pagerLong = vazu::Command::NearestAirfields;
+   enum class Over
+   {
+      Chart,
+      Options,
+      Dialog, // a dialog open over the chart (the start-up notice)
+   };
+   struct Case
+   {
+      const char* name;
+      int key;
+      Over over;
+      panel::Role role;                    // shown after
+      int opened;                          // windows the long press opened
+      std::optional<vazu::ButtonId> asked; // the command of its long press
+   };
+   using panel::Role;
+   const std::vector<Case> cases{
+      {"OK on the chart", Qt::Key_Return, Over::Chart, Role::Options, 0, {}},
+      {"OK on the options page", Qt::Key_Return, Over::Options, Role::Options, 0, {}},
+      {"OK over a dialog", Qt::Key_Return, Over::Dialog, Role::Options, 0, {}},
+      {"the user key's logbook", Qt::Key_F2, Over::Chart, Role::Chart, 1, vazu::ButtonId::UserLong},
+      {"the page key's nearest airfields", Qt::Key_F1, Over::Chart, Role::Chart, 1, vazu::ButtonId::PagerLong},
+   };
+   for (const Case& c : cases) {
+      for (const Repeat repeat : {Repeat::Unmarked, Repeat::Split}) {
+         for (const std::uint32_t holdMs : {700u, 1200u, 2000u, 4000u}) {
+            SCOPED_TRACE(testing::Message()
+                         << c.name << ", repeat " << static_cast<int>(repeat) << ", held " << holdMs << " ms");
+            window->ActivatePanel(c.over == Over::Options ? Role::Options : Role::Chart);
+            ASSERT_TRUE(QTest::qWaitFor([this] { return window->isActiveWindow(); }));
+            commands.asked.clear();
+            opened = 0;
+            int taken = 0;
+            bool dialogStood = true;
+            StandIn notice(window.get());
+            const auto hold = [&] {
+               clock.Advance(1000);
+               const std::uint32_t t = clock.Now();
+               Key(Source::WindowSystem, QEvent::KeyPress, c.key, t);
+               Settle();
+               clock.Set(t + core::KeyHandlerV3A20::LongPressMs + 100);
+               // The rest of the hold, inside the window the long press
+               // opens (if it opens one: in its loop).
+               const auto rest = [&, t] {
+                  auto* open = dynamic_cast<StandIn*>(QApplication::activeModalWidget());
+                  Repeats(Source::WindowSystem, repeat, c.key, t, holdMs);
+                  Key(Source::WindowSystem, QEvent::KeyRelease, c.key, t + holdMs);
+                  Settle();
+                  clock.Advance(600);
+                  handler->Update();
+                  Settle();
+                  if (open != nullptr) {
+                     taken += open->taken;
+                     dialogStood = dialogStood && open->isVisible();
+                     open->reject();
+                  }
+               };
+               if (c.opened > 0) {
+                  inside = rest;
+               }
+               handler->Update(); // the tick: the window the long press opens runs its loop in here
+               Settle();
+               if (c.opened > 0) {
+                  EXPECT_FALSE(inside) << "the long press opened nothing";
+                  inside = {};
+               } else {
+                  rest();
+               }
+            };
+            if (c.over == Over::Dialog) {
+               QTimer::singleShot(0, [&] {
+                  ASSERT_TRUE(QTest::qWaitFor([&notice] { return notice.isVisible(); }));
+                  hold();
+               });
+               notice.exec();
+            } else {
+               hold();
+            }
+            EXPECT_EQ(opened, c.opened);
+            EXPECT_EQ(taken, 0) << "a short press reached the window shown";
+            EXPECT_TRUE(dialogStood);
+            EXPECT_EQ(window->GetPanels().GetCurrentRole(), c.role);
+            EXPECT_FALSE(window->GetApplicationMenu().isVisible()) << "a short OK acted on the page shown";
+            EXPECT_EQ(commands.asked, c.asked ? std::vector<int>{static_cast<int>(*c.asked)} : std::vector<int>{});
+            EXPECT_EQ(application.poweroffs, 0);
+         }
+      }
    }
 }
 
