@@ -867,11 +867,11 @@ void TarvoApplication::MakeReport()
       TARVO_WARN(app, "Production report: one is still being made, request dropped");
       return;
    }
-   if (m_reportTooLargeMs && common::MsSince(*m_reportTooLargeMs, common::GetTime()) < ReportTooLargeWaitMs) {
-      TARVO_LOG(app, "Production report not made again: the last was too large to push");
+   if (m_reportPausedMs && common::MsSince(*m_reportPausedMs, common::GetTime()) < ReportPauseMs) {
+      TARVO_LOG(app, "Production report not made again: the last was too large to push or could not be packed");
       return;
    }
-   m_reportTooLargeMs.reset();
+   m_reportPausedMs.reset();
    // The settings leave the display only for the station on the bus, and
    // never in flight.
    if (m_model->IsFlyingOrEngineRunning()) {
@@ -923,6 +923,8 @@ void TarvoApplication::MakeReport()
 void TarvoApplication::FinishReport(const QByteArray& archive)
 {
    if (archive.isEmpty() || !m_model) {
+      // The packing failed (why is logged): the next would fail alike.
+      m_reportPausedMs = common::GetTime();
       m_reportRunning = false;
       return;
    }
@@ -935,7 +937,7 @@ void TarvoApplication::FinishReport(const QByteArray& archive)
    if (static_cast<std::size_t>(archive.size()) > can::service::MaxTransferBytes) {
       TARVO_WARN(app, "Production report of {} bytes not sent: a push carries at most {}", archive.size(),
                  can::service::MaxTransferBytes);
-      m_reportTooLargeMs = common::GetTime();
+      m_reportPausedMs = common::GetTime();
       m_reportRunning = false;
       return;
    }

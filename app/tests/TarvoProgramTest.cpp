@@ -302,4 +302,44 @@ TEST(TarvoProgramTest, AReportTooLargeForOnePushIsMadeOnceAndTellsThePilotNothin
    fs::remove_all(root);
 }
 
+// A report whose packing fails (tar refuses: a settings database the pack
+// cannot take in its time fails alike) is not made again at the station's
+// next asks: each would copy the settings and fail the same way.
+TEST(TarvoProgramTest, AReportThatCannotBePackedIsNotMadeAgainAtOnce)
+{
+   const fs::path bin(TARVO_BINARY_DIR);
+   const fs::path tarvo = bin / "program/tarvo";
+   const fs::path unitsim = bin / "tools/unitsim/unitsim";
+   if (!fs::exists(tarvo) || !fs::exists(unitsim)) {
+      GTEST_SKIP() << "programs not built";
+   }
+   const fs::path root = bin / "test-tmp" / ("unpacked-" + std::to_string(::getpid()));
+   fs::remove_all(root);
+   fs::create_directories(root / "tmp");
+   fs::create_directories(root / "tools");
+   std::ofstream(root / "tools" / "tar") << "#!/bin/sh\necho 'no room to pack' >&2\nexit 2\n";
+   fs::permissions(root / "tools" / "tar", fs::perms::owner_all);
+   const std::string path = std::getenv("PATH") != nullptr ? std::getenv("PATH") : "";
+   ChildProcess sim;
+   ASSERT_TRUE(sim.Start({unitsim.string(), "--loop", "--report-station", (root / "report.tgz").string()}, root,
+                         root / "unitsim.log"));
+   ChildProcess display;
+   ::setenv("PATH", ((root / "tools").string() + ":" + path).c_str(), 1);
+   ASSERT_TRUE(display.Start({tarvo.string(), "--no-screen"}, root, root / "tarvo.log"));
+   ::setenv("PATH", path.c_str(), 1);
+   // The station asks every 5 s: its next ask after the failed one.
+   EXPECT_TRUE(apptest::WaitForText(root / "tarvo.log", "Production report not made again"))
+      << ReadText(root / "tarvo.log");
+   display.Signal(SIGINT);
+   display.Wait();
+   sim.Signal(SIGTERM);
+   sim.Wait();
+   const std::string log = ReadText(root / "tarvo.log");
+   const std::size_t failed = log.find("Report archive failed: tar exited with code 2");
+   EXPECT_NE(failed, std::string::npos) << log;
+   EXPECT_EQ(log.find("Report archive failed", failed + 1), std::string::npos) << "packed again: " << log;
+   EXPECT_FALSE(fs::exists(root / "report.tgz"));
+   fs::remove_all(root);
+}
+
 } // namespace
