@@ -100,6 +100,7 @@ TarvoApplication::TarvoApplication(int& argc, char** argv, update::ModelData& bo
    : QApplication(argc, argv), m_board(board), m_options(std::move(options)), m_paths(board)
 {
    m_taskPool.ConstructThreads(2);
+   tarvo::GuiWait::Get().Resume(); // the waits of a run that ended before are no more left
    m_touch = HasArgument(argc, argv, "-touch") || m_options.touch;
 
    m_buildDate = ParseBuildDate(__DATE__);
@@ -647,6 +648,9 @@ void TarvoApplication::SetExitState(ExitState state)
 
 void TarvoApplication::CloseMainWindow()
 {
+   // A read of a unit that runs now (the program ends from inside it: the
+   // power-off countdown, a signal) is left, so that the loop ends soon.
+   tarvo::GuiWait::Get().LeaveAll();
    if (m_mainPanel != nullptr) {
       m_mainPanel->close();
    }
@@ -716,9 +720,9 @@ void TarvoApplication::InitKeyHandler()
    });
    m_keyTimer = new QTimer(this);
    // Long presses are told on this tick: not inside a wait, where the keys
-   // themselves are held.
+   // themselves are held, unless the wait's notice has them.
    connect(m_keyTimer, &QTimer::timeout, this, [this] {
-      if (!tarvo::GuiWait::Get().IsHoldingInput()) {
+      if (tarvo::GuiWait::Get().JudgesKeys()) {
          m_keyHandler->Update();
       }
    });
