@@ -66,6 +66,8 @@ public:
    // until the display runs anew (Resume).
    void LeaveAll() { m_notice.LeaveAll(); }
    void Resume() noexcept { m_notice.Resume(); }
+   // The named waits running now are left (as by Cancel on their notice).
+   void LeaveRunning() { m_notice.LeaveRunning(); }
    const WaitNotice& GetNotice() const noexcept { return m_notice; }
 
    // True while a poll runs (not in a modal dialog's loop opened inside it)

@@ -54,6 +54,11 @@ bool WaitNotice::End() noexcept
 void WaitNotice::LeaveAll()
 {
    m_ending = true;
+   LeaveRunning();
+}
+
+void WaitNotice::LeaveRunning()
+{
    for (Named& named : m_named) {
       named.left = true;
    }

@@ -49,6 +49,8 @@ public:
    // starts until Resume.
    void LeaveAll();
    void Resume() noexcept { m_ending = false; }
+   // Every named wait running is left (the power-off countdown is asked).
+   void LeaveRunning();
 
    // A named wait has run ShowAfterMs by now and its notice is not shown.
    bool IsDue(std::uint32_t now) const noexcept;

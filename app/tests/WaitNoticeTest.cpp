@@ -98,15 +98,12 @@ protected:
 // once and never again, other keys nowhere; Cancel leaves the wait.
 TEST_F(WaitNoticeTest, ItShowsAfterASecondTakesTheKeysMadeAtItAndCancelLeavesTheWait)
 {
-   bool early = false;
+   PostKey(&target, Qt::Key_Return); // taken by the wait's first poll, before the notice
    bool late = false;
    QTimer keys;
    keys.setInterval(5);
    QObject::connect(&keys, &QTimer::timeout, [&] {
-      if (!early) {
-         early = true;
-         PostKey(&target, Qt::Key_Return); // before the notice
-      } else if (!late && wait.GetNotice().IsShown()) {
+      if (!late && wait.GetNotice().IsShown()) {
          late = true;
          PostKey(&target, Qt::Key_Down);
          PostKey(&target, Qt::Key_F1); // the page key: nothing's
@@ -141,7 +138,7 @@ TEST_F(WaitNoticeTest, AShortWaitShowsNothing)
    EXPECT_TRUE(notice.IsDue(6000));
    EXPECT_FALSE(notice.End());
 
-   QTimer::singleShot(0, [&] { PostKey(&target, Qt::Key_Return); });
+   PostKey(&target, Qt::Key_Return);
    EXPECT_EQ(NamedWait([&] { return wait.GetHeldCount() > 0; }), std::optional<bool>(true));
    EXPECT_TRUE(shownFor.empty());
    EXPECT_TRUE(during.empty());

@@ -12,8 +12,8 @@
 //   the read at once; nothing of it acts on the menu after, and the read
 //   left is not made again when the menu opens next;
 // - the start-up's fuel question is not asked once its read is left;
-// - a long Cancel during a read opens the power-off countdown, whose end
-//   leaves the read at once;
+// - a long Cancel during a read (the power key) leaves the read at once,
+//   and the power-off countdown opens after it;
 // - the program itself (tarvo on an X server of the test's own) ends at
 //   SIGTERM during the start-up's read before the read tries the unit again.
 // Every step waits for the display's own doing: its upload requests on the
@@ -355,10 +355,13 @@ TEST_F(TransferRetryWalk, TheMenusReadShowsItsNoticeWhichHasTheKeysMadeAtItAndOk
    keys.reset();
 }
 
+// The start-up's last question, the fuel level, first reads the engine
+// unit: left, it asks nothing. (The program's own start-up, through its
+// notice and the baro correction, is TransferRetryProgram's.)
 TEST_F(TransferRetryWalk, TheStartUpAsksNoFuelOnceItsReadIsLeft)
 {
    std::unique_ptr<BoardKeys> keys;
-   const auto started = std::make_shared<std::atomic<bool>>(false);
+   const auto asked = std::make_shared<std::atomic<bool>>(false);
    Pilot([&] {
       UseSize(QSize(1024, 600));
       W().x->SetAutoRepeat(true);
@@ -366,30 +369,28 @@ TEST_F(TransferRetryWalk, TheStartUpAsksNoFuelOnceItsReadIsLeft)
       ASSERT_TRUE(WaitFor(EngineKnown, TransferLimitMs));
       QMetaObject::invokeMethod(
          qApp,
-         [started] {
-            Window().ShowStartupWindow();
-            *started = true;
+         [asked] {
+            Window().SetFuelLevel();
+            *asked = true;
          },
          Qt::QueuedConnection);
-      // The start-up notice, then the baro correction's editor: OK on both.
-      ASSERT_TRUE(WaitFor([] { return TopModal() != nullptr; })) << Shows();
-      Key(XK_Return);
-      ASSERT_TRUE(WaitFor(EditorUp)) << "no baro correction after the start-up notice: " << Shows();
-      Key(XK_Return);
-      // The fuel question first reads the engine unit: left, it asks nothing.
       ASSERT_TRUE(WaitFor(NoticeUp, TransferLimitMs)) << Shows();
       const int tries = requests->All();
+      const int pressesBefore = W().presses->keyPresses.load();
+      const std::string before = Shows();
       Key(XK_Escape);
-      ASSERT_TRUE(Poll([started] { return started->load(); }, TransferLimitMs)) << "the start-up went on waiting";
-      EXPECT_LE(requests->All(), tries + 1) << "the read went on after Cancel on its notice";
+      ASSERT_TRUE(Poll([asked] { return asked->load(); }, TransferLimitMs)) << "the start-up went on waiting";
+      EXPECT_LE(requests->All(), tries + 1) << "the read went on after Cancel on its notice; before: " << before
+                                            << " presses " << pressesBefore << ", after: " << Shows() << " presses "
+                                            << W().presses->keyPresses.load() << " focus " << XFocus();
       Settled();
-      EXPECT_EQ(Gui(TopModal), nullptr) << "the start-up asked on: " << Shows();
+      EXPECT_EQ(Gui(TopModal), nullptr) << "the start-up asked for fuel: " << Shows();
       Quiet();
    });
    keys.reset();
 }
 
-TEST_F(TransferRetryWalk, ALongCancelDuringAReadOpensTheCountdownWhoseEndLeavesTheRead)
+TEST_F(TransferRetryWalk, ALongCancelDuringAReadLeavesItAndOpensTheCountdown)
 {
    std::unique_ptr<BoardKeys> keys;
    Pilot([&] {
@@ -399,18 +400,22 @@ TEST_F(TransferRetryWalk, ALongCancelDuringAReadOpensTheCountdownWhoseEndLeavesT
       ASSERT_TRUE(WaitFor(EngineKnown, TransferLimitMs));
       const auto read = ReadEngineUnit();
       ASSERT_TRUE(WaitFor(NoticeUp, TransferLimitMs));
-      // The power key: Cancel held, with X's repeats, released on the
-      // countdown it opened.
+      // The power key: Cancel held, with X's repeats. The read is left at
+      // once, and the countdown comes after it, outside the wait.
+      const int tries = requests->All();
       W().x->KeyDown(XK_Escape);
-      const bool countdown = WaitFor([] { return TopModal() != nullptr && TopModal() != Notice(); });
+      const bool countdown = WaitFor([] { return TopModal() != nullptr && !NoticeUp(); });
+      const bool readOver = read->load();
       W().x->KeyUp(XK_Escape);
       ASSERT_TRUE(countdown) << "a long Cancel at the notice opened no countdown: " << Shows();
-      // It runs out: the display ends, and the read with it.
-      ASSERT_TRUE(WaitFor([] { return TopModal() == nullptr || TopModal() == Notice(); }, TransferLimitMs));
-      const int tries = requests->All();
-      ASSERT_TRUE(Poll([read] { return read->load(); }, TransferLimitMs)) << "the read went on";
-      EXPECT_LE(requests->All(), tries + 1) << "the read went on after the countdown";
-      EXPECT_FALSE(Gui(NoticeUp));
+      EXPECT_TRUE(readOver) << "the countdown opened inside the read";
+      EXPECT_LE(requests->All(), tries + 1) << "the read went on after the power key";
+      // It stands through the key's repeats and its release; OK pressed
+      // anew cancels it.
+      Settled();
+      ASSERT_NE(Gui(TopModal), nullptr) << "the power key's own repeats cancelled the countdown";
+      Key(XK_Return);
+      EXPECT_TRUE(WaitFor([] { return TopModal() == nullptr; })) << Shows();
       Quiet();
    });
    keys.reset();
