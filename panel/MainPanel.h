@@ -309,6 +309,9 @@ private:
    void LongPress();
    void CancelTouch();
    void PostInfo(std::string&& text);
+   // Offers the units' newer firmware at start (on the ground, engines
+   // stopped); false when there was some and it was left unprogrammed.
+   bool OfferFirmwareUpdate();
    // Offers a point input to the simple group, the common panel items and
    // the active panel, each overlay in its own coordinates.
    template <typename Offer>

@@ -4,6 +4,8 @@
 
 #include "app/Question.h"
 #include "app/TarvoModel.h"
+#include "app/TarvoUnitCAN.h"
+#include "app/TarvoUnitInfoContainer.h"
 #include "app/base/FocusRequest.h"
 #include "app/base/Icons.h"
 #include "foundation/log/Log.h"
@@ -81,19 +83,12 @@ void MainPanel::ShowStartupWindow()
    if (model.IsFlying()) {
       return;
    }
-   // Unit firmware is programmed only on the ground with every engine
-   // stopped, and only when the pilot agrees: a unit being programmed stops
-   // publishing its values.
-   AbstractApplication* application = m_env.application;
-   if (!slave && application != nullptr && application->IsFirmwareUpdateAvailable()) {
-      if (model.IsEngineRunning()) {
-         TARVO_LOG(panel, "Unit firmware update skipped: an engine runs.");
-         PostInfo("Unit firmware update postponed: an engine is running.");
-      } else if (core::AskYesNo(QStringLiteral("New unit firmware is available.\nProgram the units now?"), this,
-                                false)) {
-         application->UpdateFirmware();
-      }
-   }
+   // The engine unit counts as invalid, and so is passed over, until its
+   // channels and tanks are read, which the start-up does with the fuel
+   // level below: its check waits for that read.
+   const TarvoUnitInfoContainer& units = m_env.displayUnit->GetUnitList();
+   const bool engineUnread = units.GetRilo(true) == nullptr;
+   const bool updateDone = !slave && OfferFirmwareUpdate();
    if (QWidget* popup = QApplication::activePopupWidget()) {
       popup->close();
    }
@@ -112,7 +107,32 @@ void MainPanel::ShowStartupWindow()
    model.SaveCrew(); // the next start offers this crew first
    SetQNH();
    SetFuelLevel();
+   // Not asked again when the pilot declined or an engine runs.
+   if (updateDone && engineUnread && units.GetRilo(true) != nullptr) {
+      OfferFirmwareUpdate();
+   }
    TakeKeysBack();
+}
+
+bool MainPanel::OfferFirmwareUpdate()
+{
+   // Unit firmware is programmed only on the ground with every engine
+   // stopped, and only when the pilot agrees: a unit being programmed stops
+   // publishing its values.
+   AbstractApplication* application = m_env.application;
+   if (application == nullptr || !application->IsFirmwareUpdateAvailable()) {
+      return true;
+   }
+   if (m_env.model->IsEngineRunning()) {
+      TARVO_LOG(panel, "Unit firmware update skipped: an engine runs.");
+      PostInfo("Unit firmware update postponed: an engine is running.");
+      return false;
+   }
+   if (!core::AskYesNo(QStringLiteral("New unit firmware is available.\nProgram the units now?"), this, false)) {
+      return false;
+   }
+   application->UpdateFirmware();
+   return true;
 }
 
 void MainPanel::TakeKeysBack()

@@ -12,6 +12,7 @@
 #include "foundation/units/Unit.h"
 #include "foundation/units/UnitGroup.h"
 #include "panel/MainPanel.h"
+#include "state/parameter/Parameter.h"
 #include "ui/menu/MenuItemCallback.h"
 #include "ui/menu/MenuItemSpin.h"
 #include "ui/widget/Services.h"
@@ -72,6 +73,20 @@ float LatestValue(const tarvo::Model& model, can::Id id)
    return model.GetStore().Get(id).value.AsFloat();
 }
 
+// The setting the baro row starts from: the latest as it stands (a unit's,
+// or the log's put there at start); before any has come (the store holds 0),
+// the last one logged, else the standard atmosphere's. Never the row's lower
+// limit, which the display was never given.
+float StartingBaroCorrection(const tarvo::Model& model)
+{
+   constexpr float StandardBaro = 1013.25f;
+   const float latest = LatestValue(model, can::Id::BaroCorrection);
+   if (latest > 0.0f && !parameter::IsSpecial(latest)) {
+      return latest;
+   }
+   return model.GetStartupBaroCorrection().value_or(StandardBaro);
+}
+
 } // namespace
 
 void SendBaroCorrection(tarvo::Model& model, float hPa)
@@ -89,7 +104,7 @@ std::unique_ptr<menu::MenuItemSpinQNH> MakeBaroCorrectionMenuItem(tarvo::Model* 
    } else {
       row->SetRange(menu::LoHiStDec{25.1f, 31.9f, 0.01f, 2}, user);
    }
-   row->SetValue(LatestValue(*model, can::Id::BaroCorrection));
+   row->SetValue(StartingBaroCorrection(*model));
    row->callback = [model](float hPa) { SendBaroCorrection(*model, hPa); };
    return row;
 }

@@ -32,7 +32,8 @@ class AbstractPanelWindow;
 // row owned by the caller; a row whose device is missing is null.
 
 // Baro correction (CAN value 319), hPa shown in the pilot's pressure unit;
-// every change goes to every unit at once.
+// every change goes to every unit at once. Before any value has come it
+// starts from the last one logged, else from 1013.25 hPa.
 std::unique_ptr<menu::MenuItemSpinQNH> MakeBaroCorrectionMenuItem(tarvo::Model* model);
 // Tank 0's fuel level in litres, up to the tank's capacity; a change goes to
 // the engine unit.

@@ -208,6 +208,12 @@ void DialogSpinBoxQNH::UpdateQFE(double value)
    }
    m_staticPressure->ForceValue();
    const float p = m_staticPressure->GetValueSystem();
+   // Only a static pressure measured now gives the field's height: without
+   // one (no air-data unit, a stale or marker value) the line stays empty.
+   if (!m_staticPressure->IsFresh() || parameter::IsSpecial(p) || !(p > 0.0f)) {
+      m_qfe->clear();
+      return;
+   }
    const float q = unit::Convert(static_cast<float>(value), m_baroCorrection->GetUserUnit(), unit::key::hPa);
    const float d = PressureAltitude(p) - PressureAltitude(q);
    m_qfe->setText(QStringLiteral("QFE ")

@@ -79,7 +79,8 @@ private:
 };
 
 // The baro correction with a "QFE " line: the height above the field the
-// setting shows, from the static pressure measured now.
+// setting shows, from the static pressure measured now; empty while there
+// is no such pressure.
 class DialogSpinBoxQNH : public DialogSpinBox
 {
 public:

@@ -38,8 +38,7 @@ void DialogLogMessages::OnUpdateMenu(const logger2::base::TimeSeriesTable& table
       std::string text;
       if (const auto* s = std::get_if<logger2::data::String>(&point.content)) {
          title = logger2::data::String::GetText(s->id);
-         // A power-on without a crew logs an empty pilot text.
-         text = s->text.empty() ? std::string("--") : s->text;
+         text = s->text;
       } else if (const auto* m = std::get_if<logger2::data::Message>(&point.content)) {
          title = Message::GetText(static_cast<vazu::message::Category>(m->category));
          text = fmt::format("[{}]: {}", m->id, m->text);

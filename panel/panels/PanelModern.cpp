@@ -41,10 +41,12 @@ std::unique_ptr<modern::ModernChart> MakeChartCentre(modern::Variant variant, it
 
 } // namespace
 
-bool HasEngineStatus(std::int32_t type) noexcept
+bool IsEcuEngine(std::int32_t type) noexcept
 {
-   // The engine types for which the model creates an engine status object.
-   return (type >= 300 && type <= 302) || type == 500 || (type >= 600 && type <= 602) || type == 1000;
+   // The engines whose ECU status the default strip shows. The model keeps
+   // an engine status object for more types (500 and 1000 too): "Reset to
+   // default" goes by that object, not by this list.
+   return (type >= 300 && type <= 302) || (type >= 600 && type <= 602);
 }
 
 AbstractPanelModern::AbstractPanelModern(Role role, QSize screen, PanelHost host)
@@ -96,7 +98,7 @@ std::string AbstractPanelModern::ComposeDefaultStrip(bool engineStatus) const
 
 bool AbstractPanelModern::HasEngineStatusType() const
 {
-   return HasEngineStatus(static_cast<std::int32_t>(GetLayoutOption().engineType));
+   return IsEcuEngine(static_cast<std::int32_t>(GetLayoutOption().engineType));
 }
 
 void AbstractPanelModern::PrepareDraw(PainterGL* painter)

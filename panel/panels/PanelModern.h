@@ -11,9 +11,9 @@ namespace panel {
 
 class PanelItemVideo;
 
-// Whether the engine type has an engine status object (and so the default
-// strip an engine status item).
-bool HasEngineStatus(std::int32_t engineType) noexcept;
+// Whether the default strip of an engine of that type (the type the engine
+// unit last reported) holds the engine status item.
+bool IsEcuEngine(std::int32_t engineType) noexcept;
 
 // The modern flight display: a centre group (attitude or map) with the
 // engine strip beside it (a column on the right) or below it (a row), and

@@ -1,7 +1,8 @@
 // A start on the ground as the pilot sees it on the X server: the start-up
 // notice over the chart panel, accepted with the Return key, then the QNH
 // quick editor, which must show its title, value and buttons over the map
-// on the screen, not a black box.
+// on the screen, not a black box. No unit has sent anything: the editor
+// starts from the standard setting and shows no QFE.
 
 #include "app/TarvoModel.h"
 #include "app/TarvoUnitCAN.h"
@@ -13,12 +14,15 @@
 #include "panel/panels/tests/support/ModelWindow.h"
 #include "panel/tests/support/WindowApp.h"
 #include "program/InstallDialogs.h"
+#include "program/tests/support/DialogModel.h"
 #include "services/update/ModelData.h"
 #include "ui/dialog/DialogRegistry.h"
 #include "ui/menu/Dialogs.h"
+#include "ui/widget/DoubleSpinBox.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QPointer>
 #include <QScreen>
 #include <QTest>
@@ -56,6 +60,15 @@ TEST(StartOnGround, TheNoticeAcceptedWithReturnLeavesTheQnhEditorDrawnOverTheMap
    can::DirectNOD store;
    TarvoUnitCAN unit;
    tarvo::Model model(111, store);
+   // Whatever ends the test, nothing installed over the model outlives it
+   // (the next suite of the program would open its dialogs on a model gone).
+   struct Uninstall
+   {
+      Uninstall() = default;
+      Uninstall(const Uninstall&) = delete;
+      Uninstall& operator=(const Uninstall&) = delete;
+      ~Uninstall() { programtest::UninstallDialogs(); }
+   } const uninstall;
    model.Initialize(nullptr);
    program::InstallDialogs(dialog::Registry::Get(), &model, {111, "(normal) - ok", [] { return std::string("September 24"); }});
    update::ModelData board;
@@ -78,6 +91,8 @@ TEST(StartOnGround, TheNoticeAcceptedWithReturnLeavesTheQnhEditorDrawnOverTheMap
    PaintCounter editorPaints;
    QImage editorShot;
    QString editorTitle;
+   double editorValue = 0.0;
+   QString editorQfe = QStringLiteral("not read");
    QTimer poll;
    poll.setInterval(20);
    QObject::connect(&poll, &QTimer::timeout, [&] {
@@ -97,6 +112,10 @@ TEST(StartOnGround, TheNoticeAcceptedWithReturnLeavesTheQnhEditorDrawnOverTheMap
          editorSeen = modal;
          editorUp.start();
          modal->installEventFilter(&editorPaints);
+         if (const auto* qnh = dynamic_cast<const dialog::DialogSpinBoxQNH*>(modal)) {
+            editorValue = qnh->GetSpinBox()->value();
+            editorQfe = qnh->GetQFE()->text();
+         }
          return;
       }
       if (editorPaints.count > 0 && editorUp.elapsed() >= 300) {
@@ -116,6 +135,10 @@ TEST(StartOnGround, TheNoticeAcceptedWithReturnLeavesTheQnhEditorDrawnOverTheMap
    ASSERT_TRUE(noticeAccepted);
    ASSERT_FALSE(editorShot.isNull()) << "no QNH editor after the notice";
    EXPECT_EQ(editorTitle, QStringLiteral("Baro correction"));
+   // Not the lower limit (850 hPa) offered as if read, nor a QFE from a
+   // static pressure never measured.
+   EXPECT_EQ(editorValue, 1013.0);
+   EXPECT_EQ(editorQfe.toStdString(), "");
    // Drawn, in whatever style the application gives: a face and its
    // texts, not one colour (the black box seen before).
    int black = 0;
@@ -139,9 +162,6 @@ TEST(StartOnGround, TheNoticeAcceptedWithReturnLeavesTheQnhEditorDrawnOverTheMap
    EXPECT_TRUE(QTest::qWaitFor([&] { return window->GetFrameCount() > frames; }, 20000));
 
    window.reset();
-   dialog::Registry::Get().Clear();
-   menu::Dialogs::Install(nullptr);
-   dialog::DialogSpinBoxQNH::SetParameters(nullptr);
 }
 
 } // namespace

@@ -109,9 +109,10 @@ void FISBParser::Parse(RadioStation const& station, std::uint8_t const* it, std:
    // A text product's segments are read each on its own: a segment yields
    // its whole reports, and a report cut between two segments is dropped
    // (its head lacks the separator, its tail the report kind). A radar
-   // block cut into segments would put wrong bins on the map: dropped and
-   // counted.
+   // block cut into segments would put wrong bins on the map: dropped,
+   // said and counted.
    if (header.IsSegmented() && product != FISBProduct::GenericText) {
+      TARVO_WARN_LIMITED(weather, "FISBParser::Parse: segmented APDU of product {} dropped.", header.GetProductId());
       ++m_segmented;
       return;
    }

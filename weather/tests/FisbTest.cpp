@@ -173,7 +173,9 @@ TEST(FisbApduTest, HeaderLayoutAndCutOrSegmentedApdus)
    EXPECT_EQ(parser.GetShortHeaders(), 4u);
    parser.Parse(station, apdu.data(), apdu.data() + apdu.size()); // too short for a reference
    const Bytes segmented = Apdu(64, Cat(Reference(40.0, -100.0, true), {0x07}), 12, 0, true);
+   testing::internal::CaptureStderr();
    parser.Parse(station, segmented.data(), segmented.data() + segmented.size());
+   EXPECT_EQ(testing::internal::GetCapturedStderr(), "FISBParser::Parse: segmented APDU of product 64 dropped.\n");
    EXPECT_EQ(parser.GetSegmentedDropped(), 1u);
    EXPECT_TRUE(Take(parser, vazu::gdl90::CONUS).rle.empty());
 }

@@ -9,6 +9,8 @@
 #include "dialogs/base/MenuDialogs.h"
 #include "dialogs/base/SpinBoxSection.h"
 #include "dialogs/base/tests/support/DialogFixture.h"
+#include "foundation/time/Freshness.h"
+#include "foundation/time/StampedValue.h"
 #include "foundation/units/Unit.h"
 #include "panel/Commons.h"
 #include "state/parameter/ParameterContainer.h"
@@ -184,14 +186,18 @@ TEST(PressureAltitude, StandardAtmosphere)
 }
 
 // The air-data unit's parameters in hPa and metres, with the static
-// pressure measured now.
+// pressure measured now, or ageMs before each read; and the baro row in hPa
+// set to 1013.25.
 struct AirData
 {
    AirData()
    {
+      row.SetUnits(unit::key::hPa, unit::key::hPa);
+      row.SetRange(850, 1080, 0.25f, 2);
+      row.SetValue(1013.25f);
       auto add = [this](can::Id id, unit::Key unit, const float* v) {
-         parameters.Insert(parameter::Parameter(id, parameter::Function{}, unit, 1, [v](can::Id, std::uint8_t) {
-            return common::StampedValue<float>(*v, 0);
+         parameters.Insert(parameter::Parameter(id, parameter::Function{}, unit, 1, [this, v](can::Id, std::uint8_t) {
+            return common::StampedValue<float>(*v, common::GetTime() - ageMs);
          }));
          parameters.Find(id)->SetUserUnit(unit);
       };
@@ -203,7 +209,9 @@ struct AirData
    float qnh = 1013.25f;
    float altitude = 0;
    float pressure = 1013.25f;
+   std::uint32_t ageMs = 0;
    parameter::ParameterContainer parameters;
+   menu::MenuItemSpinQNH row{QStringLiteral("QNH")};
 };
 
 float QFE(const QLabel* label)
@@ -219,13 +227,9 @@ float QFE(const QLabel* label)
 TEST_F(ValueEditors, QfeLineFollowsTheSetting)
 {
    AirData air;
-   menu::MenuItemSpinQNH row(QStringLiteral("QNH"));
-   row.SetUnits(unit::key::hPa, unit::key::hPa);
-   row.SetRange(850, 1080, 0.25f, 2);
-   row.SetValue(1013.25f);
    std::vector<float> sent;
-   row.callback = [&sent](float v) { sent.push_back(v); };
-   dialog::DialogSpinBoxQNH d(&row, 0);
+   air.row.callback = [&sent](float v) { sent.push_back(v); };
+   dialog::DialogSpinBoxQNH d(&air.row, 0);
    // Standard pressure set and measured: the field lies at 0.
    EXPECT_NEAR(QFE(d.GetQFE()), 0.0f, 0.5f);
    EXPECT_TRUE(sent.empty()); // opening sends nothing
@@ -240,6 +244,37 @@ TEST_F(ValueEditors, QfeLineFollowsTheSetting)
    // The pressure measured set: the field's own height, 0.
    d.GetSpinBox()->setValue(1000.0);
    EXPECT_NEAR(QFE(d.GetQFE()), 0.0f, 0.5f);
+}
+
+// No static pressure measured now, no QFE: the field's height from a
+// pressure never sent (the store's 0), a stale one or a marker would be a
+// made-up number (0 hPa gave "QFE 60840 ft").
+TEST_F(ValueEditors, QfeLineOnlyFromAStaticPressureMeasuredNow)
+{
+   AirData air;
+   const struct
+   {
+      const char* what;
+      float hPa;
+      std::uint32_t ageMs;
+   } cases[] = {
+      {"never sent", 0.0f, common::StampedValue<float>::NeverReceivedAgeMs},
+      {"stale", 1000.0f, common::FreshMs},
+      {"not connected", parameter::NotConnected, 0},
+   };
+   for (const auto& c : cases) {
+      air.pressure = c.hPa;
+      air.ageMs = c.ageMs;
+      dialog::DialogSpinBoxQNH d(&air.row, 0);
+      EXPECT_EQ(d.GetQFE()->text().toStdString(), "") << c.what;
+      d.GetSpinBox()->setValue(1012.0);
+      EXPECT_EQ(d.GetQFE()->text().toStdString(), "") << c.what;
+      // Measured again while the editor is open: the next turn shows it.
+      air.pressure = 1000.0f;
+      air.ageMs = 0;
+      d.GetSpinBox()->setValue(1000.0);
+      EXPECT_NEAR(QFE(d.GetQFE()), 0.0f, 0.5f) << c.what;
+   }
 }
 
 TEST_F(ValueEditors, RadioAcceptsEveryWayAndTheEmergencyPresetTunes)

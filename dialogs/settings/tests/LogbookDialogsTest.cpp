@@ -209,12 +209,13 @@ TEST_F(LogbookRows, MessagesWithTheirKindAndTimeToTheNearestSecond)
    table.InsertMessage(75.4f, logger2::data::String{"Fuel low", logger2::data::String::Id::Pilot});
    table.InsertMessage(75.5f, logger2::data::Message{17, 2, "Oil pressure"});
    table.InsertMessage(-3.6f, logger2::data::Ackwnoledge{17, 1});
+   // A power-on without a crew logs an empty pilot text: shown as logged.
    table.InsertMessage(80.0f, logger2::data::String{"", logger2::data::String::Id::Pilot});
    const std::vector<RowText> rows = Rows(*dialog::DialogLogMessages(table).GetTree());
    EXPECT_EQ(rows, (std::vector<RowText>{{"Pilot", "", "00:01:15", "Fuel low"},
                                          {"Warning", "", "00:01:16", "[17]: Oil pressure"},
                                          {"Acknowledge", "", "-00:00:04", "Id [17]: Explicit acknowledge"},
-                                         {"Pilot", "", "00:01:20", "--"}}));
+                                         {"Pilot", "", "00:01:20", ""}}));
 }
 
 TEST_F(LogbookRows, AnEmptyLogIsOnlyTold)

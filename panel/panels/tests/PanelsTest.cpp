@@ -970,20 +970,28 @@ TEST_F(PanelsTest, AConfiguredGaugeReplacesOnlyItselfInItsColumn)
          engine.GetSecondRow(), 4, 2, "4:gen-tb");
 }
 
-TEST_F(PanelsTest, DefaultStripHasTheEngineStatusForEveryTypeWithOne)
+// The default strip shows the engine status for the types 300 to 302 and
+// 600 to 602; "Reset to default" for every type the model keeps an engine
+// status object for, 500 and 1000 too.
+TEST_F(PanelsTest, DefaultStripHasTheEngineStatusOfTheEcuEngines)
 {
-   for (int type : {300, 301, 302, 500, 600, 601, 602, 1000}) {
+   const auto hasStatus = [](const PanelModernEngineVer& panel) {
+      return modern::Composer::ComposeEngine(panel.GetStrip(), "engine", 0.0f).find("engine-status")
+          != std::string::npos;
+   };
+   for (const auto& [type, shown] :
+        {std::pair{300, true}, {301, true}, {302, true}, {500, false}, {600, true}, {601, true}, {602, true},
+         {1000, false}}) {
       model->CreateEngineStatus(static_cast<rilo::EngineType>(type));
       ASSERT_NE(model->GetEngineStatus(), nullptr) << type;
       PanelModernEngineVer panel(QSize(1024, 600), Host());
       panel.PrepareDraw(nullptr); // by the stored engine type
-      const std::string shown = modern::Composer::ComposeEngine(panel.GetStrip(), "engine", 0.0f);
-      panel.FillEditable(); // "Reset to default": by the engine status object
-      EXPECT_EQ(modern::Composer::ComposeEngine(panel.GetStrip(), "engine", 0.0f), shown) << type;
-      EXPECT_NE(shown.find("engine-status"), std::string::npos) << type;
+      EXPECT_EQ(hasStatus(panel), shown) << type;
+      panel.FillEditable(); // by the engine status object
+      EXPECT_TRUE(hasStatus(panel)) << type;
    }
-   EXPECT_FALSE(HasEngineStatus(100));
-   EXPECT_FALSE(HasEngineStatus(700));
+   EXPECT_FALSE(IsEcuEngine(100));
+   EXPECT_FALSE(IsEcuEngine(700));
 }
 
 TEST_F(PanelsTest, AnEngineTypeReportedAfterStartAddsTheEngineStatusToTheDefaultStrip)
