@@ -149,11 +149,36 @@ void GuiWait::Poll()
    if (!OnGuiThread() || m_depth > 0) {
       return; // another thread's, or a wait inside a poll's events: it only waits
    }
-   AsPoll([] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); });
+   if (m_notice.IsDue(common::GetTime())) {
+      // What the pilot made until the notice shows was made at what he saw
+      // before: held, and given back after the wait.
+      if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr) {
+         TakeAllMade();
+      }
+      m_notice.Show(common::GetTime());
+   }
+   // While the notice shows, what the pilot makes is its own, at once.
+   const auto events = m_notice.IsShown() ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents;
+   AsPoll([events] { QCoreApplication::processEvents(events); });
    // What the window system made meanwhile stays in Qt's queue, and nothing
    // may wake the loop for it: taken in once the wait is over.
    m_takeIn = true;
    Schedule();
+   if (m_notice.IsLeft()) {
+      throw common::WaitLeft();
+   }
+}
+
+void GuiWait::Begin(std::string what)
+{
+   if (OnGuiThread()) {
+      m_notice.Begin(std::move(what), common::GetTime());
+   }
+}
+
+bool GuiWait::End() noexcept
+{
+   return OnGuiThread() && m_notice.End();
 }
 
 bool GuiWait::Hold(QObject* target, const QEvent& event, std::uint32_t madeAt)
@@ -182,6 +207,11 @@ bool GuiWait::Hold(QObject* target, const QEvent& event, std::uint32_t madeAt)
    // press it pairs with.
    const bool mayRepeat = event.type() == QEvent::KeyRelease && target->isWindowType()
                        && !static_cast<const QKeyEvent&>(event).isAutoRepeat();
+   // Made while the notice of a long wait showed: the notice's at once (what
+   // it answers), else nothing's; never given back after the wait.
+   if (!m_nestedLoop && (m_notice.IsLive(madeAt) || m_notice.WasShownAt(madeAt)) && !FollowsHeld(event)) {
+      return !m_notice.IsLive(madeAt) || !WaitNotice::Answers(event);
+   }
    if (m_nestedLoop || (m_depth == 0 && m_held.empty() && !mayRepeat)) {
       return false;
    }
@@ -274,6 +304,10 @@ void GuiWait::AfterWait(std::function<void()> action)
 
 void GuiWait::At(std::uint32_t at, std::function<void()> judgement)
 {
+   if (m_notice.IsLive(at)) {
+      judgement(); // a key pressed at the notice: nothing held comes before it
+      return;
+   }
    Insert(Held{at, nullptr, nullptr, std::move(judgement), 0});
    Schedule();
 }
@@ -290,6 +324,10 @@ bool GuiWait::event(QEvent* event)
 {
    if (event->type() == HeldAction::Kind()) {
       auto* held = static_cast<HeldAction*>(event);
+      if (m_notice.IsLive(held->madeAt) || m_notice.WasShownAt(held->madeAt)) {
+         TARVO_LOG(app, "An action made while a wait's notice showed does nothing");
+         return true;
+      }
       if (IsHoldingInput()) {
          At(held->madeAt, std::move(held->action));
       } else {
@@ -365,6 +403,45 @@ void GuiWait::GiveBackNext()
    if (next.target != nullptr) {
       Send(next.target, *next.event);
       SynthesizeMouse(next.target, *next.event);
+   }
+}
+
+bool GuiWait::FollowsHeld(const QEvent& event) const
+{
+   // The last event held of the same kind of input: a press still open.
+   const auto last = [this](auto&& same) -> const QEvent* {
+      for (auto held = m_held.rbegin(); held != m_held.rend(); ++held) {
+         if (held->event != nullptr && same(*held->event)) {
+            return held->event.get();
+         }
+      }
+      return nullptr;
+   };
+   switch (event.type()) {
+   case QEvent::KeyRelease: {
+      const int key = static_cast<const QKeyEvent&>(event).key();
+      const QEvent* open = last([key](const QEvent& e) {
+         return core::input_stamp::IsKey(e.type()) && static_cast<const QKeyEvent&>(e).key() == key;
+      });
+      return open != nullptr && open->type() == QEvent::KeyPress;
+   }
+   case QEvent::TouchUpdate:
+   case QEvent::TouchEnd:
+   case QEvent::TouchCancel: {
+      const QEvent* open = last([](const QEvent& e) {
+         return e.type() == QEvent::TouchBegin || e.type() == QEvent::TouchUpdate || e.type() == QEvent::TouchEnd
+             || e.type() == QEvent::TouchCancel;
+      });
+      return open != nullptr && (open->type() == QEvent::TouchBegin || open->type() == QEvent::TouchUpdate);
+   }
+   case QEvent::MouseMove:
+   case QEvent::MouseButtonRelease: {
+      const QEvent* open = last([](const QEvent& e) {
+         return e.type() == QEvent::MouseButtonPress || e.type() == QEvent::MouseButtonRelease;
+      });
+      return open != nullptr && open->type() == QEvent::MouseButtonPress;
+   }
+   default: return false;
    }
 }
 

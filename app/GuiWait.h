@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/WaitNotice.h"
 #include "foundation/parallel/Wait.h"
 
 #include <QObject>
@@ -9,6 +10,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -48,6 +50,10 @@ namespace tarvo {
 // a wait nests once and never deeper. A modal dialog's own event loop
 // opened inside a poll takes input as it always does.
 //
+// A named wait (common::WaitFor) that lasts shows the pilot what it waits
+// for, and he may leave it (WaitNotice): while its notice shows, a poll
+// runs the pilot's input too, and what he makes then is the notice's.
+//
 // Polls from any other thread than the application's run nothing.
 class GuiWait final : public QObject, public common::Wait
 {
@@ -55,7 +61,17 @@ public:
    // The application's one wait, made on first use.
    static GuiWait& Get();
 
+   // Throws common::WaitLeft once a named wait it runs in was left.
    void Poll() override;
+   void Begin(std::string what) override;
+   bool End() noexcept override;
+   // The display ends: every named wait is left, also those that start
+   // until the display runs anew (Resume).
+   void LeaveAll() { m_notice.LeaveAll(); }
+   void Resume() noexcept { m_notice.Resume(); }
+   // The named waits running now are left (as by Cancel on their notice).
+   void LeaveRunning() { m_notice.LeaveRunning(); }
+   const WaitNotice& GetNotice() const noexcept { return m_notice; }
 
    // True while a poll runs (not in a modal dialog's loop opened inside it)
    // or input taken is not yet given back: no judgement of the pilot's
@@ -63,6 +79,9 @@ public:
    bool IsHoldingInput() const noexcept { return !m_nestedLoop && (m_depth > 0 || !m_held.empty()); }
    // True while a poll runs, not in a modal loop inside it.
    bool IsWaiting() const noexcept { return m_depth > 0 && !m_nestedLoop; }
+   // True when the keys down may be judged now (the key handler's tick): no
+   // input is held, or a wait's notice has the pilot's keys.
+   bool JudgesKeys() const noexcept { return !IsHoldingInput() || m_notice.IsShown(); }
    // Input events and actions taken and not yet given back (a folded knob
    // turn counts once).
    std::size_t GetHeldCount() const noexcept { return m_held.size(); }
@@ -121,6 +140,9 @@ private:
    bool Folds(QObject* target, const QEvent& event);
    void Schedule();
    void GiveBackNext();
+   // True when the event goes on with input held (a release, a move or the
+   // end of a touch whose press is in the queue).
+   bool FollowsHeld(const QEvent& event) const;
    // True when the press is half of the source's repeat of a key still down
    // (a release and a press with one stamp, unmarked): its release is held,
    // or was dropped by the bounds, and the pair is nothing.
@@ -160,6 +182,7 @@ private:
    // The touch point Qt's tap follows, as Qt picks it: the first of a
    // touch's begin.
    int m_tapPoint = -1;
+   WaitNotice m_notice;
 };
 
 } // namespace tarvo

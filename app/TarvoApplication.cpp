@@ -100,6 +100,7 @@ TarvoApplication::TarvoApplication(int& argc, char** argv, update::ModelData& bo
    : QApplication(argc, argv), m_board(board), m_options(std::move(options)), m_paths(board)
 {
    m_taskPool.ConstructThreads(2);
+   tarvo::GuiWait::Get().Resume(); // the waits of a run that ended before are no more left
    m_touch = HasArgument(argc, argv, "-touch") || m_options.touch;
 
    m_buildDate = ParseBuildDate(__DATE__);
@@ -647,6 +648,9 @@ void TarvoApplication::SetExitState(ExitState state)
 
 void TarvoApplication::CloseMainWindow()
 {
+   // A read of a unit that runs now (the program ends from inside it: the
+   // power-off countdown, a signal) is left, so that the loop ends soon.
+   tarvo::GuiWait::Get().LeaveAll();
    if (m_mainPanel != nullptr) {
       m_mainPanel->close();
    }
@@ -716,9 +720,9 @@ void TarvoApplication::InitKeyHandler()
    });
    m_keyTimer = new QTimer(this);
    // Long presses are told on this tick: not inside a wait, where the keys
-   // themselves are held.
+   // themselves are held, unless the wait's notice has them.
    connect(m_keyTimer, &QTimer::timeout, this, [this] {
-      if (!tarvo::GuiWait::Get().IsHoldingInput()) {
+      if (tarvo::GuiWait::Get().JudgesKeys()) {
          m_keyHandler->Update();
       }
    });
@@ -867,11 +871,11 @@ void TarvoApplication::MakeReport()
       TARVO_WARN(app, "Production report: one is still being made, request dropped");
       return;
    }
-   if (m_reportTooLargeMs && common::MsSince(*m_reportTooLargeMs, common::GetTime()) < ReportTooLargeWaitMs) {
-      TARVO_LOG(app, "Production report not made again: the last was too large to push");
+   if (m_reportPausedMs && common::MsSince(*m_reportPausedMs, common::GetTime()) < ReportPauseMs) {
+      TARVO_LOG(app, "Production report not made again: the last was too large to push or could not be packed");
       return;
    }
-   m_reportTooLargeMs.reset();
+   m_reportPausedMs.reset();
    // The settings leave the display only for the station on the bus, and
    // never in flight.
    if (m_model->IsFlyingOrEngineRunning()) {
@@ -923,6 +927,8 @@ void TarvoApplication::MakeReport()
 void TarvoApplication::FinishReport(const QByteArray& archive)
 {
    if (archive.isEmpty() || !m_model) {
+      // The packing failed (why is logged): the next would fail alike.
+      m_reportPausedMs = common::GetTime();
       m_reportRunning = false;
       return;
    }
@@ -935,7 +941,7 @@ void TarvoApplication::FinishReport(const QByteArray& archive)
    if (static_cast<std::size_t>(archive.size()) > can::service::MaxTransferBytes) {
       TARVO_WARN(app, "Production report of {} bytes not sent: a push carries at most {}", archive.size(),
                  can::service::MaxTransferBytes);
-      m_reportTooLargeMs = common::GetTime();
+      m_reportPausedMs = common::GetTime();
       m_reportRunning = false;
       return;
    }

@@ -285,11 +285,11 @@ private:
    std::unique_ptr<NetworkCheck> m_networkCheck;
    std::function<void()> m_networkListener;
    bool m_reportRunning = false;
-   // A report too large for one push is made again only after this while:
-   // the station asks every few seconds, and each copies and packs all the
-   // settings for the same end.
-   static constexpr std::uint32_t ReportTooLargeWaitMs = 5 * 60 * 1000;
-   std::optional<std::uint32_t> m_reportTooLargeMs; // when the last was found too large
+   // A report too large for one push, or whose packing failed, is made
+   // again only after this while: the station asks every few seconds, and
+   // each copies and packs all the settings for the same end.
+   static constexpr std::uint32_t ReportPauseMs = 5 * 60 * 1000;
+   std::optional<std::uint32_t> m_reportPausedMs; // when the last was too large or not packed
    void FinishReport(const QByteArray& archive);
    std::unique_ptr<audio::Player> m_audio;
    std::function<void(const vazu::navigation::Route&)> m_activateRoute;

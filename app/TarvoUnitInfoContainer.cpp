@@ -2,6 +2,11 @@
 
 #include "can/oldservice/AbstractUnit.h"
 #include "can/unit/UnitInfoRilo.h"
+#include "foundation/log/Log.h"
+#include "foundation/parallel/Wait.h"
+#include "foundation/time/MonotonicClock.h"
+
+#include <string>
 
 TarvoUnitInfoContainer::TarvoUnitInfoContainer(const can::oldservice::AbstractUnit* self, QObject* parent)
    : can::UnitInfoBaseContainer(parent), m_self(self)
@@ -18,6 +23,10 @@ can::UnitInfoBase* TarvoUnitInfoContainer::CreateUnitFromSignOfLife(const can::M
       unit->SetVersion(m_own.version);
       unit->SetSerial(m_own.serial);
       unit->SetDate(m_own.date);
+   }
+   // A unit heard anew (it fell silent and came back) is read again.
+   if (unit != nullptr && m_readLeft && unit->GetSerial() == m_readLeft->serial) {
+      m_readLeft.reset();
    }
    return unit;
 }
@@ -61,7 +70,30 @@ can::UnitInfoBase* TarvoUnitInfoContainer::GetRilo(bool full) const
 can::UnitInfoBase* TarvoUnitInfoContainer::GetUpdatedRilo() const
 {
    auto* rilo = dynamic_cast<can::UnitInfoRilo*>(GetBaseRilo());
-   return rilo != nullptr && rilo->Update() ? rilo : nullptr;
+   if (rilo == nullptr) {
+      return nullptr;
+   }
+   const rilo::Data& data = rilo->GetData();
+   if (data.channelsValid && data.tanksValid) {
+      return rilo->Update() ? rilo : nullptr; // read: nothing to wait for
+   }
+   // The pilot left it: the next callers (the start-up's question, the
+   // menu's row, the restore) do not make him wait for it again at once.
+   if (m_readLeft && m_readLeft->serial == rilo->GetSerial()
+       && common::MsSince(m_readLeft->at, common::GetTime()) < ReadLeftPauseMs) {
+      TARVO_LOG(app, "Engine unit not read: its read was left {} ms ago",
+                common::MsSince(m_readLeft->at, common::GetTime()));
+      return nullptr;
+   }
+   const std::uint32_t serial = rilo->GetSerial();
+   const std::optional<bool> read = common::WaitFor(*can::UnitInfoBase::s_wait, std::string("Reading ") + EngineUnitName,
+                                                    [rilo] { return rilo->Update(); });
+   if (!read) {
+      m_readLeft = Left{serial, common::GetTime()};
+      return nullptr;
+   }
+   m_readLeft.reset();
+   return *read ? rilo : nullptr;
 }
 
 std::vector<can::UnitInfoBase*> TarvoUnitInfoContainer::GetTavi() const

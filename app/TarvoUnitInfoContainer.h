@@ -4,6 +4,7 @@
 #include "foundation/time/JulianDay.h"
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace can::oldservice {
@@ -63,9 +64,14 @@ public:
    can::UnitInfoBase* GetRilo(bool full) const;
    can::UnitInfoBase* GetBaseRilo() const { return GetRilo(false); }
    // The engine unit with its channels and tanks read: reads them from the
-   // unit first when they are not yet (blocking, GUI thread); null while
-   // that fails or without an engine unit.
+   // unit first when they are not yet (blocking, GUI thread, a wait named
+   // "Reading ENGINE UNIT" the pilot may leave); null while that fails or
+   // without an engine unit. A read the pilot left is not started again for
+   // ReadLeftPauseMs (null meanwhile), unless the unit is heard anew.
    can::UnitInfoBase* GetUpdatedRilo() const;
+   // The engine unit as the pilot knows it.
+   static constexpr const char* EngineUnitName = "ENGINE UNIT";
+   static constexpr std::uint32_t ReadLeftPauseMs = 60000;
    // The autopilot servos with a complete identity: ids 6, then ids 9.
    std::vector<can::UnitInfoBase*> GetTavi() const;
 
@@ -74,4 +80,11 @@ private:
 
    const can::oldservice::AbstractUnit* m_self;
    OwnIdentity m_own;
+   // The engine unit whose read the pilot left, and when.
+   struct Left
+   {
+      std::uint32_t serial = 0;
+      std::uint32_t at = 0;
+   };
+   mutable std::optional<Left> m_readLeft;
 };

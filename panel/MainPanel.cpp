@@ -1,5 +1,6 @@
 #include "panel/MainPanel.h"
 
+#include "app/GuiWait.h"
 #include "app/TarvoCanHandler.h"
 #include "app/base/ViewChange.h"
 #include "app/TarvoModel.h"
@@ -454,7 +455,17 @@ void MainPanel::customEvent(QEvent* e)
 {
    switch (static_cast<int>(e->type())) {
    case StartupWindowEvent: ShowStartupWindow(); break;
-   case ShutdownWindowEvent: ShowShutdownWindow(); break;
+   case ShutdownWindowEvent:
+      // Asked inside a wait (the power key at a read's notice, the supply
+      // lost): the read is left as by Cancel, and the countdown comes once
+      // the wait has ended, its keys on their road as ever.
+      if (tarvo::GuiWait::Get().IsWaiting()) {
+         tarvo::GuiWait::Get().LeaveRunning();
+         QCoreApplication::postEvent(this, new QEvent(e->type()));
+         break;
+      }
+      ShowShutdownWindow();
+      break;
    default: QOpenGLWidget::customEvent(e);
    }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QVariant>
 #include <QWidget>
 
 namespace core {
@@ -65,7 +66,17 @@ public:
       }
    }
 
+   // A window that borrows the keys for a while (a wait's notice): what had
+   // them (an open menu) stays open and untouched under it, as under the
+   // message pop-up.
+   static void MarkBorrowing(QWidget* window) { window->setProperty(BorrowingProperty, true); }
+   static bool IsBorrowing(const QWidget* window)
+   {
+      return window != nullptr && window->window()->property(BorrowingProperty).toBool();
+   }
+
 private:
+   static constexpr const char* BorrowingProperty = "focusRequestBorrowing";
    inline static AbstractFocusRule* s_rule = nullptr;
 };
 

@@ -16,6 +16,7 @@
 #include "foundation/file/QtFile.h"
 #include "foundation/log/Log.h"
 #include "foundation/log/RepeatLimiter.h"
+#include "foundation/parallel/Wait.h"
 #include "mapdata/geo/MapBase.h"
 #include "navigation/waypoint/UserWaypointsBlob.h"
 #include "options/OptionKey.h"
@@ -51,6 +52,9 @@ constexpr std::uint32_t ScratchCapacity = 10u * 1024u * 1024u;
 // however long its rolling back takes (it is taken away then).
 constexpr unsigned RestoreEndingMs = std::numeric_limits<int>::max();
 constexpr std::uint32_t LayoutId = dbid::Option(option::key::TarvoLayout);
+// The units as the pilot knows them.
+constexpr const char* EngineUnit = TarvoUnitInfoContainer::EngineUnitName;
+constexpr const char* Autopilot = "AUTOPILOT";
 
 // The autopilot blocks the air-data unit serves, in the order they are
 // pulled, stored and pushed: limits, parameters, loops, mixer.
@@ -309,17 +313,21 @@ void StoreRiloToDatabase(Model& model)
                                                            static_cast<std::size_t>(bytes.size())));
 }
 
-bool RestoreRiloFromDatabase(Model& model)
+UnitRestore RestoreRiloFromDatabase(Model& model)
 {
    const TarvoUnitInfoContainer* list = GetUnitList(model);
-   auto* rilo = list != nullptr ? dynamic_cast<can::UnitInfoRilo*>(list->GetUpdatedRilo()) : nullptr;
    const vazu::database::Database* database = model.GetDatabase();
-   if (rilo == nullptr || database == nullptr) {
-      return false;
+   if (database == nullptr) {
+      return UnitRestore::None;
    }
+   auto* rilo = list != nullptr ? dynamic_cast<can::UnitInfoRilo*>(list->GetUpdatedRilo()) : nullptr;
    const std::vector<std::uint8_t> stored = database->ImplGetBLOB(dbid::EngineUnitBackup);
    if (stored.empty()) {
-      return false;
+      return UnitRestore::None;
+   }
+   if (rilo == nullptr) {
+      TARVO_WARN(app, "Rilo restore not done: no engine unit read.");
+      return UnitRestore::NotDone;
    }
    const QByteArray bytes(reinterpret_cast<const char*>(stored.data()), static_cast<int>(stored.size()));
    // What does not load, or was never read whole from a unit, must not reach
@@ -330,21 +338,23 @@ bool RestoreRiloFromDatabase(Model& model)
       TARVO_WARN(app, "Rilo restore refused: the stored engine-unit backup is damaged or incomplete.");
       model.PostCautionMsg("ENGINE UNIT restore refused: the backup is damaged or incomplete.", Model::ErrorDisplayMs,
                            1000, vazu::message::Behavior::Log | vazu::message::Behavior::Popup);
-      return false;
+      return UnitRestore::NotDone;
    }
    if (!Ask("Do you want to restore ENGINE UNIT settings from backup?\nSettings in the backup may be obsolete!")) {
-      return false;
+      return UnitRestore::None;
    }
    file::ByteArrayFile f(bytes);
-   if (!rilo->Restore(f, true)) {
+   const std::optional<bool> sent = common::WaitFor(model.GetWait(), std::string("Restoring ") + EngineUnit,
+                                                    [rilo, &f] { return rilo->Restore(f, true); });
+   if (!sent.value_or(false)) {
       // Nothing was burnt and the unit may hold part of the backup until
       // it restarts: the restore's success notice must not stand alone.
       model.PostCautionMsg("ENGINE UNIT restore has failed. Engine unit settings may be compromised. Double check "
                            "all engine unit settings manually.",
                            Model::ErrorDisplayMs, 1000, vazu::message::Behavior::Log | vazu::message::Behavior::Popup);
-      return false;
+      return UnitRestore::NotDone;
    }
-   return true;
+   return UnitRestore::Done;
 }
 
 void StoreAPToDatabase(Model& model)
@@ -357,11 +367,13 @@ void StoreAPToDatabase(Model& model)
    }
    std::array<std::optional<std::vector<std::uint8_t>>, AutopilotIds.size()> blocks;
    bool all = true;
-   for (std::size_t i = 0; i < AutopilotIds.size(); ++i) {
-      blocks[i] = Pull(model, pemo->GetNode(), Model::PullDII(static_cast<pull::DId>(AutopilotIds[i])));
-      all = all && blocks[i].has_value();
-   }
-   if (!all) {
+   const bool read = common::WaitFor(model.GetWait(), std::string("Reading ") + Autopilot, [&] {
+      for (std::size_t i = 0; i < AutopilotIds.size(); ++i) {
+         blocks[i] = Pull(model, pemo->GetNode(), Model::PullDII(static_cast<pull::DId>(AutopilotIds[i])));
+         all = all && blocks[i].has_value();
+      }
+   });
+   if (!read || !all) {
       // Old and new blocks must not be mixed: the stored four stay together.
       return;
    }
@@ -370,33 +382,41 @@ void StoreAPToDatabase(Model& model)
    }
 }
 
-void RestoreAPFromDatabase(Model& model)
+UnitRestore RestoreAPFromDatabase(Model& model)
 {
    const TarvoUnitInfoContainer* list = GetUnitList(model);
    const can::UnitInfoBase* pemo = list != nullptr ? list->GetPemo() : nullptr;
    const vazu::database::Database* database = model.GetDatabase();
-   if (pemo == nullptr || database == nullptr) {
-      return;
+   if (database == nullptr) {
+      return UnitRestore::None;
    }
    std::array<std::vector<std::uint8_t>, AutopilotIds.size()> blocks;
    for (std::size_t i = 0; i < AutopilotIds.size(); ++i) {
       blocks[i] = database->ImplGetBLOB(dbid::Autopilot(static_cast<std::uint16_t>(i)));
       if (blocks[i].empty()) {
-         return;
+         return UnitRestore::None;
       }
    }
+   if (pemo == nullptr) {
+      TARVO_WARN(app, "Autopilot restore not done: no air-data unit.");
+      return UnitRestore::NotDone;
+   }
    if (!Ask("Do you want to restore AUTOPILOT settings from backup?\nSeetings in the backup may be obsolete!")) {
-      return;
+      return UnitRestore::None;
    }
    bool all = true;
-   for (std::size_t i = 0; i < AutopilotIds.size(); ++i) {
-      all = Push(model, pemo->GetNode(), Model::PushDIIs(static_cast<push::DId>(AutopilotIds[i])), blocks[i]) && all;
-   }
-   if (!all) {
+   const bool pushed = common::WaitFor(model.GetWait(), std::string("Restoring ") + Autopilot, [&] {
+      for (std::size_t i = 0; i < AutopilotIds.size(); ++i) {
+         all = Push(model, pemo->GetNode(), Model::PushDIIs(static_cast<push::DId>(AutopilotIds[i])), blocks[i]) && all;
+      }
+   });
+   if (!pushed || !all) {
       model.PostCautionMsg("AUTOPILOT restore has failed. Autopilot function may be compromised.Double check all "
                            "autopilot parameters manualy.",
                            Model::ErrorDisplayMs, 1000, vazu::message::Behavior::Log | vazu::message::Behavior::Popup);
+      return UnitRestore::NotDone;
    }
+   return UnitRestore::Done;
 }
 
 bool Backup(Model& model, const fs::path& folder)
@@ -413,12 +433,12 @@ bool Backup(Model& model, const fs::path& folder)
    }
 }
 
-bool Restore(Model& model, const fs::path& folder)
+Restored Restore(Model& model, const fs::path& folder)
 {
    try {
       vazu::database::Database* database = model.GetDatabase();
       if (database == nullptr) {
-         return false;
+         return {};
       }
       const fs::path copy = folder / DatabaseBackupName;
       // Past its limit the copy is stopped and rolled back, which takes a
@@ -448,14 +468,19 @@ bool Restore(Model& model, const fs::path& folder)
          restored = fs::exists(copy) && database->Restore(copy, model.GetWait(), stillEnding);
       }
       if (restored) {
-         RestoreRiloFromDatabase(model);
-         RestoreAPFromDatabase(model);
-         return true;
+         Restored done{true, {}};
+         if (RestoreRiloFromDatabase(model) == UnitRestore::NotDone) {
+            done.unitsNotRestored.emplace_back(EngineUnit);
+         }
+         if (RestoreAPFromDatabase(model) == UnitRestore::NotDone) {
+            done.unitsNotRestored.emplace_back(Autopilot);
+         }
+         return done;
       }
-      return RestoreOldParameters(model, folder);
+      return Restored{RestoreOldParameters(model, folder), {}};
    } catch (const std::exception& e) {
       TARVO_WARN(app, "IO::Restore exception: {}", e.what());
-      return false;
+      return {};
    }
 }
 

@@ -6,6 +6,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace can {
 class UnitInfoBase;
@@ -80,17 +81,39 @@ void CreateFolder(const std::filesystem::path& folder);
 // (rows 7, 65536 + 7, ...) into the database, then the whole database into
 // folder/"Tarvo.bak.sqlite". True when the copy was written.
 bool Backup(Model& model, const std::filesystem::path& folder);
+// What a restore did: the settings restored (true when they were, and the
+// caller restarts the program), and the units whose configuration the
+// backup holds and that did not get it back (their names as the pilot
+// knows them, "ENGINE UNIT", "AUTOPILOT").
+struct Restored
+{
+   bool settings = false;
+   std::vector<std::string> unitsNotRestored;
+
+   explicit operator bool() const noexcept { return settings; }
+};
+
 // Restores folder/"Tarvo.bak.sqlite" over the database and offers the unit
 // configurations back to the units; failing that, an old "Parameters.bak".
-// True when either was restored; the caller restarts the program.
-bool Restore(Model& model, const std::filesystem::path& folder);
+Restored Restore(Model& model, const std::filesystem::path& folder);
 
+// How a unit's stored configuration went back to it.
+enum class UnitRestore
+{
+   None,    // nothing of it stored, or the pilot said no: nothing to tell
+   Done,    // sent (and, for the engine unit, burnt)
+   NotDone, // stored and not sent whole: the unit missing or not read, the
+            // backup damaged, a transfer refused or failed, its wait left
+};
+
+// Reads the engine unit's configuration (its wait named for the pilot) and
+// copies it into the database; a read that fails or is left keeps the row
+// stored before.
 void StoreRiloToDatabase(Model& model);
 // Offers the stored engine-unit configuration to the engine unit: refused
 // when it does not load or is incomplete, asked before it is sent and burnt.
-// True when it was sent.
-bool RestoreRiloFromDatabase(Model& model);
+UnitRestore RestoreRiloFromDatabase(Model& model);
 void StoreAPToDatabase(Model& model);
-void RestoreAPFromDatabase(Model& model);
+UnitRestore RestoreAPFromDatabase(Model& model);
 
 } // namespace tarvo::IO

@@ -19,6 +19,7 @@
 #include "can/tests/support/UnitRig.h"
 #include "can/unit/AutopilotTransfers.h"
 #include "can/unit/UnitInfoRilo.h"
+#include "foundation/parallel/Wait.h"
 #include "foundation/tests/support/ScratchDir.h"
 #include "foundation/time/MonotonicClock.h"
 #include "services/update/ModelData.h"
@@ -36,9 +37,45 @@
 #include <atomic>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
+
+// The display's wait with a pilot who leaves the named wait running after
+// so many polls: its polls throw then, as the display's do.
+class LeavingWait final : public common::Wait
+{
+public:
+   LeavingWait(common::Wait& inner, int leaveAfter) : m_inner(inner), m_leaveAfter(leaveAfter) {}
+
+   void Poll() override
+   {
+      m_inner.Poll();
+      if (!m_named.empty() && --m_leaveAfter <= 0) {
+         m_left = true;
+         throw common::WaitLeft();
+      }
+   }
+   void Begin(std::string what) override
+   {
+      begun.push_back(what);
+      m_named.push_back(std::move(what));
+   }
+   bool End() noexcept override
+   {
+      m_named.pop_back();
+      return std::exchange(m_left, false);
+   }
+
+   std::vector<std::string> begun;
+
+private:
+   common::Wait& m_inner;
+   int m_leaveAfter;
+   std::vector<std::string> m_named;
+   bool m_left = false;
+};
 
 // The display as the program builds it, on the bus, its node id settled;
 // a master display unless the board says otherwise.
@@ -303,6 +340,16 @@ TEST_F(DisplayUnitsTest, AUnitStallingItsDataTransfersIsKnownWholeAndItsUploadRe
    if (engine != nullptr && engine->GetData().channels.GetCount() > 0) {
       EXPECT_FALSE(engine->UploadChannels());
       EXPECT_GE(uploadTries.load(), 2) << "the display never tried the stalled upload again";
+
+      // The read as the menu and the start-up make it, named for the pilot,
+      // who leaves it a few polls in: nothing read, and the next call does
+      // not make him wait for it again.
+      LeavingWait leaving(*can::UnitInfoBase::s_wait, 5);
+      common::Wait* const waiting = std::exchange(can::UnitInfoBase::s_wait, &leaving);
+      EXPECT_EQ(list.GetUpdatedRilo(), nullptr);
+      EXPECT_EQ(list.GetUpdatedRilo(), nullptr);
+      can::UnitInfoBase::s_wait = waiting;
+      EXPECT_EQ(leaving.begun, (std::vector<std::string>{"Reading ENGINE UNIT"})) << "the read left was made again";
    }
    responders.Stop();
    simPort->StopLoopProcess();

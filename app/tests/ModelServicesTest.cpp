@@ -752,7 +752,7 @@ TEST(ModelAutopilotBlocksTest, TheFourBlocksAreStoredTogetherAndOfferedBackToThe
    {
       // No: nothing goes to the unit.
       AskedQuestions no(false);
-      tarvo::IO::RestoreAPFromDatabase(rig.model);
+      EXPECT_EQ(tarvo::IO::RestoreAPFromDatabase(rig.model), tarvo::IO::UnitRestore::None);
       ASSERT_EQ(no.asked.size(), 1u);
       EXPECT_EQ(no.asked[0].text, question);
       EXPECT_TRUE(no.asked[0].withoutParent);
@@ -766,7 +766,7 @@ TEST(ModelAutopilotBlocksTest, TheFourBlocksAreStoredTogetherAndOfferedBackToThe
       // pilot told.
       rig.airData.RefusePush(can::service::push::Dii(PushId::APParameters));
       AskedQuestions yes(true);
-      tarvo::IO::RestoreAPFromDatabase(rig.model);
+      EXPECT_EQ(tarvo::IO::RestoreAPFromDatabase(rig.model), tarvo::IO::UnitRestore::NotDone);
       ASSERT_EQ(yes.asked.size(), 1u);
       for (std::size_t i = 0; i < 4; ++i) {
          const auto pushed = rig.airData.GetPushed(can::service::push::Dii(static_cast<PushId>(ids[i])));
@@ -791,7 +791,7 @@ TEST(ModelAutopilotBlocksTest, TheFourBlocksAreStoredTogetherAndOfferedBackToThe
       // A backup without one of the four blocks asks nothing.
       database.ImplSetBLOB(rows[3], {});
       AskedQuestions yes(true);
-      tarvo::IO::RestoreAPFromDatabase(rig.model);
+      EXPECT_EQ(tarvo::IO::RestoreAPFromDatabase(rig.model), tarvo::IO::UnitRestore::None);
       EXPECT_TRUE(yes.asked.empty());
    }
 }

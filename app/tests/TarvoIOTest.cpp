@@ -451,21 +451,22 @@ TEST_F(TarvoIOTest, TheEngineUnitIsNotBurntUnaskedNorWithWhatDoesNotLoad)
       return answer;
    });
 
-   // Nothing stored: nothing asked.
+   using tarvo::IO::UnitRestore;
+   // Nothing stored: nothing asked, nothing to tell.
    testing::internal::CaptureStderr();
-   EXPECT_FALSE(tarvo::IO::RestoreRiloFromDatabase(a->model));
+   EXPECT_EQ(tarvo::IO::RestoreRiloFromDatabase(a->model), UnitRestore::None);
    // A damaged backup is refused before anyone is asked.
    a->Db().ImplSetBLOB(dbid::EngineUnitBackup, StoredRiloBackup(true));
-   EXPECT_FALSE(tarvo::IO::RestoreRiloFromDatabase(a->model));
+   EXPECT_EQ(tarvo::IO::RestoreRiloFromDatabase(a->model), UnitRestore::NotDone);
    std::string log = testing::internal::GetCapturedStderr();
    EXPECT_NE(log.find("MemoryFile CRC failure."), std::string::npos) << log;
    EXPECT_NE(log.find("Rilo restore refused"), std::string::npos) << log;
    EXPECT_EQ(asked, 0);
 
-   // A sound backup: asked; no sends nothing.
+   // A sound backup: asked; no sends nothing, and is the pilot's choice.
    a->Db().ImplSetBLOB(dbid::EngineUnitBackup, StoredRiloBackup(false));
    testing::internal::CaptureStderr();
-   EXPECT_FALSE(tarvo::IO::RestoreRiloFromDatabase(a->model));
+   EXPECT_EQ(tarvo::IO::RestoreRiloFromDatabase(a->model), UnitRestore::None);
    log = testing::internal::GetCapturedStderr();
    EXPECT_EQ(asked, 1) << log;
    EXPECT_FALSE(side.responders.GetDownload(39).has_value());
@@ -476,7 +477,7 @@ TEST_F(TarvoIOTest, TheEngineUnitIsNotBurntUnaskedNorWithWhatDoesNotLoad)
    answer = true;
    side.responders.RefuseDownloads(true);
    testing::internal::CaptureStderr();
-   EXPECT_FALSE(tarvo::IO::RestoreRiloFromDatabase(a->model));
+   EXPECT_EQ(tarvo::IO::RestoreRiloFromDatabase(a->model), UnitRestore::NotDone);
    log = testing::internal::GetCapturedStderr();
    EXPECT_EQ(asked, 2) << log;
    EXPECT_EQ(side.responders.GetFlashWrites(), 0u);
@@ -490,7 +491,7 @@ TEST_F(TarvoIOTest, TheEngineUnitIsNotBurntUnaskedNorWithWhatDoesNotLoad)
    side.responders.RefuseDownloads(false);
    readFromTheUnit();
    testing::internal::CaptureStderr();
-   tarvo::IO::RestoreRiloFromDatabase(a->model);
+   EXPECT_EQ(tarvo::IO::RestoreRiloFromDatabase(a->model), UnitRestore::Done);
    log = testing::internal::GetCapturedStderr();
    EXPECT_EQ(asked, 3) << log;
    EXPECT_EQ(log.find(failed), std::string::npos) << log;

@@ -253,10 +253,13 @@ TEST(TarvoProgramTest, TheStationGetsTheProductionReport)
    fs::remove_all(root);
 }
 
-// A report whose archive is larger than one push carries (0x3FFFF bytes):
-// nothing goes to the station, the pilot is not told, and the station's
-// next ask does not make it again.
-TEST(TarvoProgramTest, AReportTooLargeForOnePushIsMadeOnceAndTellsThePilotNothing)
+// A report that cannot go to the station is made once: its archive larger
+// than one push carries (0x3FFFF bytes), or its packing failed (tar refuses;
+// a settings database too large to pack in its time fails alike). Nothing
+// goes to the station, the pilot is not told, and the station's next asks
+// (every 5 s) do not make it again: each would copy the whole settings for
+// the same end.
+TEST(TarvoProgramTest, AReportThatCannotGoIsMadeOnceAndTellsThePilotNothing)
 {
    const fs::path bin(TARVO_BINARY_DIR);
    const fs::path tarvo = bin / "program/tarvo";
@@ -264,42 +267,59 @@ TEST(TarvoProgramTest, AReportTooLargeForOnePushIsMadeOnceAndTellsThePilotNothin
    if (!fs::exists(tarvo) || !fs::exists(unitsim)) {
       GTEST_SKIP() << "programs not built";
    }
-   const fs::path root = bin / "test-tmp" / ("bigreport-" + std::to_string(::getpid()));
-   fs::remove_all(root);
-   fs::create_directories(root / "tmp");
+   struct Case
    {
-      // 1 MiB of noise: no packing brings it below a push.
-      std::vector<std::uint8_t> noise(1u << 20);
-      std::uint32_t x = 4321;
-      for (std::uint8_t& byte : noise) {
-         x = x * 1103515245u + 12345u;
-         byte = static_cast<std::uint8_t>(x >> 24);
+      const char* name;
+      bool tooLarge;     // else its packing fails
+      const char* ended; // the log line of how it ended, once
+   };
+   for (const Case& c : {Case{"too large", true, "not sent: a push carries at most 262143"},
+                         Case{"not packed", false, "Report archive failed: tar exited with code 2"}}) {
+      SCOPED_TRACE(c.name);
+      const fs::path root = bin / "test-tmp" / ("report-once-" + std::to_string(::getpid()));
+      fs::remove_all(root);
+      fs::create_directories(root / "tmp");
+      fs::create_directories(root / "tools");
+      if (c.tooLarge) {
+         // 1 MiB of noise: no packing brings it below a push.
+         std::vector<std::uint8_t> noise(1u << 20);
+         std::uint32_t x = 4321;
+         for (std::uint8_t& byte : noise) {
+            x = x * 1103515245u + 12345u;
+            byte = static_cast<std::uint8_t>(x >> 24);
+         }
+         fs::create_directories(root / "db");
+         testing::internal::CaptureStdout();
+         vazu::database::Database settings(root / "db/Tarvo.sqlite");
+         testing::internal::GetCapturedStdout();
+         ASSERT_TRUE(settings.ImplSetBLOB(0x7e000002, noise));
+      } else {
+         std::ofstream(root / "tools" / "tar") << "#!/bin/sh\necho 'no room to pack' >&2\nexit 2\n";
+         fs::permissions(root / "tools" / "tar", fs::perms::owner_all);
       }
-      fs::create_directories(root / "db");
-      testing::internal::CaptureStdout();
-      vazu::database::Database settings(root / "db/Tarvo.sqlite");
-      testing::internal::GetCapturedStdout();
-      ASSERT_TRUE(settings.ImplSetBLOB(0x7e000002, noise));
+      ChildProcess sim;
+      ASSERT_TRUE(sim.Start({unitsim.string(), "--loop", "--report-station", (root / "report.tgz").string()}, root,
+                            root / "unitsim.log"));
+      const std::string path = std::getenv("PATH") != nullptr ? std::getenv("PATH") : "";
+      ChildProcess display;
+      ::setenv("PATH", ((root / "tools").string() + ":" + path).c_str(), 1);
+      const bool started = display.Start({tarvo.string(), "--no-screen"}, root, root / "tarvo.log");
+      ::setenv("PATH", path.c_str(), 1);
+      ASSERT_TRUE(started);
+      EXPECT_TRUE(apptest::WaitForText(root / "tarvo.log", "Production report not made again"))
+         << ReadText(root / "tarvo.log");
+      display.Signal(SIGINT);
+      display.Wait();
+      sim.Signal(SIGTERM);
+      sim.Wait();
+      const std::string log = ReadText(root / "tarvo.log");
+      const std::size_t ended = log.find(c.ended);
+      EXPECT_NE(ended, std::string::npos) << log;
+      EXPECT_EQ(log.find(c.ended, ended + 1), std::string::npos) << "made again: " << log;
+      EXPECT_EQ(log.find("CAN Push service"), std::string::npos) << log;
+      EXPECT_FALSE(fs::exists(root / "report.tgz"));
+      fs::remove_all(root);
    }
-   ChildProcess sim;
-   ASSERT_TRUE(sim.Start({unitsim.string(), "--loop", "--report-station", (root / "report.tgz").string()}, root,
-                         root / "unitsim.log"));
-   ChildProcess display;
-   ASSERT_TRUE(display.Start({tarvo.string(), "--no-screen"}, root, root / "tarvo.log"));
-   // The station asks every 5 s: the ask after the refused report.
-   EXPECT_TRUE(apptest::WaitForText(root / "tarvo.log", "Production report not made again"))
-      << ReadText(root / "tarvo.log");
-   display.Signal(SIGINT);
-   display.Wait();
-   sim.Signal(SIGTERM);
-   sim.Wait();
-   const std::string log = ReadText(root / "tarvo.log");
-   const std::size_t refused = log.find("not sent: a push carries at most 262143");
-   EXPECT_NE(refused, std::string::npos) << log;
-   EXPECT_EQ(log.find("not sent: a push", refused + 1), std::string::npos) << "made again: " << log;
-   EXPECT_EQ(log.find("CAN Push service"), std::string::npos) << log;
-   EXPECT_FALSE(fs::exists(root / "report.tgz"));
-   fs::remove_all(root);
 }
 
 } // namespace

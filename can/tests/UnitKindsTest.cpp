@@ -242,6 +242,40 @@ TEST_F(RiloTransferTest, RestoreSendsTheBackupAndBurnsIt)
    EXPECT_TRUE(rilo.GetData().channels.IsEmpty());
 }
 
+// The pilot leaves the restore's wait while the channels go down (its poll
+// throws): what the display read of the unit is read again, and the next
+// download to the unit works (its buffer was emptied on that way out too).
+TEST_F(RiloTransferTest, ARestoreLeftHalfWayReadsTheUnitAgainAndTheNextDownloadWorks)
+{
+   MakeValid(rilo);
+   rilo.SetEngineType(300);
+   rilo.GetData().channelsValid = true;
+   rilo.GetData().tanksValid = true;
+   const auto downloading = [] {
+      const int state = can::UnitInfoBase::s_pOldServices->GetDownloadState();
+      return state >= can::oldservice::DDS_A::WaitConfirm && state <= can::oldservice::DDS_A::SendingOff;
+   };
+   common::Wait* const waiting = can::UnitInfoBase::s_wait;
+   common::WaitFunction leaving([&] {
+      waiting->Poll();
+      if (downloading()) {
+         throw common::WaitLeft();
+      }
+   });
+   can::UnitInfoBase::s_wait = &leaving;
+   file::ByteArrayFile f(SaveBackup(MakeConfiguration()));
+   EXPECT_THROW(rilo.Restore(f, true), common::WaitLeft);
+   can::UnitInfoBase::s_wait = waiting;
+   EXPECT_EQ(side.responders.GetFlashWrites(), 0u);
+   EXPECT_EQ(rilo.GetEngineType(), -1) << "what was read of the unit stayed";
+   EXPECT_FALSE(rilo.GetData().channelsValid);
+
+   ASSERT_TRUE(cantest::WaitUntil([&] { return !downloading(); }));
+   const std::uint8_t bytes[4] = {1, 2, 3, 4};
+   EXPECT_TRUE(rilo.Download(60, bytes, 4, 0)) << "the download left refuses the next";
+   EXPECT_EQ(side.responders.GetDownload(60), (std::vector<Register>{Register::FromU32(0x04030201)}));
+}
+
 TEST_F(RiloTransferTest, FailedChannelDownloadIsNotBurnt)
 {
    file::ByteArrayFile f(SaveBackup(MakeConfiguration(43))); // 258 words: more than one download holds

@@ -437,6 +437,19 @@ int UnitInfoBase::StoreDownload(std::uint32_t /*dataId*/, const Message& /*messa
 
 bool UnitInfoBase::Download(std::uint32_t dataId, std::uint8_t parameter)
 {
+   // Emptied on every way out, also when the wait throws (the pilot left
+   // it): a buffer left filled refuses every later download to the unit.
+   struct Emptied
+   {
+      std::vector<Register>& buffer;
+      ~Emptied()
+      {
+         if (!buffer.empty()) {
+            auto lock = LockHandler();
+            buffer.clear();
+         }
+      }
+   } emptied{m_downloadBuffer};
    const std::size_t n = m_downloadBuffer.size();
    TARVO_LOG(can, "Download start to device ({}-{}): DataId({}), {} msgs.", GetHardwareName().toStdString().c_str(),
              m_node, dataId, static_cast<unsigned>(n));

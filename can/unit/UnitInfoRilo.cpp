@@ -6,6 +6,7 @@
 #include <QDebug>
 
 #include <cstdio>
+#include <exception>
 
 namespace can {
 
@@ -133,6 +134,19 @@ bool UnitInfoRilo::Restore(file::AbstractFile& file, bool burn)
       TARVO_WARN(can, "Rilo restore: the backup holds no complete configuration; the unit is left unchanged.");
       return false;
    }
+   // Left half-way (the wait threw), the unit may hold part of the backup:
+   // what the display read of it is read again.
+   struct ReadAgain
+   {
+      UnitInfoRilo& unit;
+      int exceptions = std::uncaught_exceptions();
+      ~ReadAgain()
+      {
+         if (std::uncaught_exceptions() > exceptions) {
+            unit.ResetValues();
+         }
+      }
+   } readAgain{*this};
    Configure(37, oldservice::DataType::ULong, Register::FromI32(data.engineType), 0);
    Wait(20);
    ConfigureFuelFlowFactor(data.fuelFlowFactor);

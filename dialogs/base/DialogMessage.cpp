@@ -4,6 +4,7 @@
 #include "dialogs/base/DialogProgress.h"
 #include "dialogs/base/DialogReboot.h"
 #include "dialogs/base/DialogShutDown.h"
+#include "dialogs/base/DialogWaitNotice.h"
 #include "panel/ProgressWindow.h"
 #include "panel/ShutdownCountdown.h"
 
@@ -118,6 +119,7 @@ void InstallMessageDialogs()
       DialogReboot notice(message, seconds, parent);
       notice.exec();
    });
+   DialogWaitNotice::Install();
 }
 
 } // namespace dialog

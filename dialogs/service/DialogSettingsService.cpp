@@ -17,7 +17,10 @@
 #include "ui/menu/MenuItemEdit.h"
 #include "ui/menu/TreeMenu.h"
 
+#include <QStringList>
+
 #include <memory>
+#include <string>
 
 namespace dialog {
 
@@ -257,13 +260,24 @@ void DialogSettingsService::Restore()
    const service::backup::Staging staging(m_service.temporary);
    const auto folder = staging ? service::backup::Extract(archive, staging.Get(), m_service.GetWait()) : std::nullopt;
    progress->SetProgress(50);
-   const bool restored = folder && m_service.model != nullptr && tarvo::IO::Restore(*m_service.model, *folder);
+   const tarvo::IO::Restored restored = folder && m_service.model != nullptr
+                                           ? tarvo::IO::Restore(*m_service.model, *folder)
+                                           : tarvo::IO::Restored{};
    progress.reset();
-   if (restored) {
+   if (!restored) {
+      m_service.Post("Restore FAILED.");
+      return;
+   }
+   // Success only when every step succeeded: the units left out are named.
+   if (restored.unitsNotRestored.empty()) {
       m_service.Restart(QStringLiteral("Backup restored successfuly."));
       return;
    }
-   m_service.Post("Restore FAILED.");
+   QStringList units;
+   for (const std::string& unit : restored.unitsNotRestored) {
+      units << QString::fromStdString(unit);
+   }
+   m_service.Restart(QStringLiteral("Backup restored.\nNot restored: %1.").arg(units.join(QStringLiteral(", "))));
 }
 
 } // namespace dialog

@@ -1,6 +1,10 @@
 #pragma once
 
 #include <functional>
+#include <optional>
+#include <string>
+#include <type_traits>
+#include <utility>
 
 namespace common {
 
@@ -13,6 +17,11 @@ namespace common {
 //
 // Poll may throw: the waiting call then ends cleanly (its request given up,
 // its worker joined) and passes the exception on.
+//
+// A wait may be named for the pilot by what it waits for (WaitFor: "Reading
+// ENGINE UNIT"). The display shows that once the wait lasts, and the pilot
+// may leave it: every poll inside it then throws WaitLeft, and WaitFor hands
+// its caller the failure.
 class Wait
 {
 public:
@@ -24,8 +33,21 @@ public:
    // One turn of a wait: whatever may run meanwhile runs once.
    virtual void Poll() = 0;
 
+   // The polls until the matching End wait for `what`, named for the pilot;
+   // named waits nest. WaitFor pairs them. By default nothing.
+   virtual void Begin(std::string what) { (void)what; }
+   // Ends the innermost named wait: true when it was left.
+   virtual bool End() noexcept { return false; }
+
    // The wait that runs nothing: the caller simply waits.
    static Wait& None() noexcept;
+};
+
+// What a poll throws once a named wait it runs in was left (the pilot chose
+// Cancel on its notice, or the display is ending). No error: it derives from
+// nothing that a catch of errors would take, and only WaitFor takes it.
+class WaitLeft final
+{
 };
 
 // A wait made of a function (tests, tools, a log of the turns). An empty
@@ -45,5 +67,39 @@ public:
 private:
    std::function<void()> m_poll;
 };
+
+// Runs `operation` as a wait named `what` on `wait`. Its result (an
+// operation without one: true), or, when the pilot left the wait, nothing
+// (false): every blocking call inside then ended as for a poll that throws.
+// An outer named wait that was left goes on to its own WaitFor.
+template <typename Operation>
+auto WaitFor(Wait& wait, std::string what, Operation&& operation)
+{
+   using Result = std::invoke_result_t<Operation&>;
+   wait.Begin(std::move(what));
+   try {
+      if constexpr (std::is_void_v<Result>) {
+         operation();
+         wait.End();
+         return true;
+      } else {
+         std::optional<Result> result(operation());
+         wait.End();
+         return result;
+      }
+   } catch (const WaitLeft&) {
+      if (!wait.End()) {
+         throw; // an outer one was left
+      }
+      if constexpr (std::is_void_v<Result>) {
+         return false;
+      } else {
+         return std::optional<Result>();
+      }
+   } catch (...) {
+      wait.End();
+      throw;
+   }
+}
 
 } // namespace common

@@ -36,6 +36,7 @@ struct Options
    std::uint32_t seconds = 0; // 0 = until the flight ends (or forever with --loop)
    std::uint32_t startS = 0;  // seconds into the flight where it starts
    bool loop = false;
+   bool parked = false;
    bool overheat = false;
    bool help = false;                      // "--help": the usage text, no run
    bool testMode = false;                  // asks the display to enter its test mode
@@ -61,7 +62,8 @@ void PrintUsage(bool asked)
    // clang-format off
    constexpr std::string_view Text =
       "usage: unitsim [--bus <folder>] [--seconds N] [--loop] [--overheat]\n"
-      "               [--start-at S] [--test-mode] [--bootloader <hardware id>]\n"
+      "               [--start-at S] [--parked] [--test-mode]\n"
+      "               [--bootloader <hardware id>]\n"
       "               [--report-station <file>] [--grip]\n"
       "               [--autopilot] [--transition]\n"
       "               [--refuse-transfers N] [--stall-transfers N]\n"
@@ -79,6 +81,8 @@ void PrintUsage(bool asked)
       "  (1.5 minutes more).\n"
       "  --start-at: the flight starts S seconds into its script (0-3600; 90 is\n"
       "  airborne in the climb, 200 in the turn).\n"
+      "  --parked: the flight stays where it starts (--start-at 630: on the ground\n"
+      "  with the engine stopped, where the display lets its settings be restored).\n"
       "  --test-mode: asks the display to start its test mode once it is on the\n"
       "  bus.\n"
       "  --bootloader: also a unit of that hardware id (1-255) in its boot loader,\n"
@@ -118,6 +122,8 @@ std::optional<Options> ParseOptions(int argc, char** argv)
          o.help = true;
       } else if (args.Flag("--loop")) {
          o.loop = true;
+      } else if (args.Flag("--parked")) {
+         o.parked = true;
       } else if (args.Flag("--overheat")) {
          o.overheat = true;
       } else if (args.Flag("--grip")) {
@@ -208,7 +214,7 @@ int Run(const Options& options, const sigset_t& stopSignals)
    // ground with the engine stopped, however long it takes).
    const bool station = !options.reportFile.empty();
    simOptions.engine = !station;
-   simOptions.parked = station;
+   simOptions.parked = station || options.parked;
    can::VirtualCan* portPtr = nullptr;
    unitsim::Simulator sim([&portPtr](const can::Message& m) { return portPtr != nullptr && portPtr->Send(m); },
                           simOptions);

@@ -1,5 +1,7 @@
 #include "ui/menu/TreeMenu.h"
 
+#include "app/base/FocusRequest.h"
+
 #include "foundation/log/Log.h"
 #include "ui/menu/MenuItemDegree.h"
 #include "ui/menu/MenuItemPaint.h"
@@ -337,9 +339,11 @@ int TreeMenu::sizeHintForColumn(int column) const
 void TreeMenu::focusOutEvent(QFocusEvent* event)
 {
    TARVO_LOG(ui, "TreeMenu focusOut");
-   // A message pop-up borrows the keys only until it is acknowledged: the
-   // menu stays open under it.
-   if (closeOnChoice && QApplication::activePopupWidget() == nullptr)
+   // A message pop-up borrows the keys only until it is acknowledged, a
+   // wait's notice until the wait ends: the menu stays open under them.
+   if (closeOnChoice && QApplication::activePopupWidget() == nullptr
+       && !core::FocusRequest::IsBorrowing(QApplication::focusWidget())
+       && !core::FocusRequest::IsBorrowing(QApplication::activeModalWidget()))
       Q_EMIT TarvoCancel();
    QTreeWidget::focusOutEvent(event);
 }

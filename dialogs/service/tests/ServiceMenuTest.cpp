@@ -722,6 +722,25 @@ TEST_F(ServiceMenu, BackupWritesAVerifiedArchiveAndRestoreRestarts)
    EXPECT_EQ(restarts, std::vector<std::string>{"Backup restored successfuly."});
 }
 
+// A backup that holds the engine unit's configuration, restored where that
+// unit does not answer: the settings are restored and the program restarts,
+// and its last message says which unit was not restored instead of a plain
+// success.
+TEST_F(ServiceMenu, ARestoreNamesTheUnitItCouldNotRestore)
+{
+   ASSERT_TRUE(model.GetDatabase()->ImplSetBLOB(vazu::database::id::EngineUnitBackup, std::vector<std::uint8_t>{1, 2}));
+   {
+      DialogSettingsService d(host);
+      d.Backup();
+   }
+   const std::string base = dialog::service::backup::Base(board->GetModelString(), board->GetSerial());
+   ASSERT_TRUE(fs::exists(stick / (base + "-001.tgz"))) << Messages();
+   DialogSettingsService d(host);
+   Pick(QStringLiteral("-001"));
+   d.Restore();
+   EXPECT_EQ(restarts, std::vector<std::string>{"Backup restored.\nNot restored: ENGINE UNIT."}) << Messages();
+}
+
 // The restore's steps run while the display goes on: its 50 ms ticks keep
 // coming while the archive is unpacked (tar held here until the walk has
 // counted forty ticks, two seconds of the display), and the pilot sees a

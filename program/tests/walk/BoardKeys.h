@@ -31,7 +31,7 @@ public:
       m_handler.SetJudge(
          [](std::uint32_t at, std::function<void()> judgement) { tarvo::GuiWait::Get().At(at, std::move(judgement)); });
       QObject::connect(&m_tick, &QTimer::timeout, [this] {
-         if (!tarvo::GuiWait::Get().IsHoldingInput()) {
+         if (tarvo::GuiWait::Get().JudgesKeys()) {
             m_handler.Update();
          }
       });

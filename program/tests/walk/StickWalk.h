@@ -67,7 +67,10 @@ public:
          if (shown.empty() || shown.back().hiddenAt != 0) {
             shown.push_back({popup->GetShown().GetText(), popup->GetShown().GetDisplayMs(), common::GetTime(), 0});
          }
-      } else if (popup != nullptr && event->type() == QEvent::Hide && !shown.empty() && shown.back().hiddenAt == 0) {
+      } else if (popup != nullptr && event->type() == QEvent::Hide && !shown.empty() && shown.back().hiddenAt == 0
+                 && popup->GetShown().IsEmpty()) {
+         // Ended: a message hidden while it stands (a window opening over it
+         // hides it) shows again at the pop-up's next call.
          shown.back().hiddenAt = common::GetTime();
       }
       return false;

@@ -3,16 +3,19 @@
 // walk's own plays the engine unit with --stall-data-transfers, so the
 // display learns the unit whole (its identity and configuration) and the
 // transfers it then starts with it retry, each try waiting out its time.
-// The pilot works the unit's keys and the touch screen during the retries:
+// The pilot works the unit's keys (X's key repeat on) while the display
+// reads the unit:
 // - OK opens the application menu at once, and the engine unit's channels
-//   and tanks are read with the menu shown; a knob step made while the
-//   display retries acts on the menu once the read is over; the read that
-//   failed is not waited out again when the menu opens next;
-// - with the menu open the engine unit's configuration is read again (the
-//   same read the menu and the engine settings make); knob steps and then a
-//   tap on the first row made during its retries act once it is over, in
-//   the order made, each once: the turn moves the menu one row down, then
-//   the tap picks the first row and its editor opens.
+//   and tanks are read with the menu shown; the read shows its notice
+//   before its third try; a knob step at the notice turns nothing, a
+//   caution that shows then takes Cancel first, and OK on the notice ends
+//   the read at once; nothing of it acts on the menu after, and the read
+//   left is not made again when the menu opens next;
+// - the start-up's fuel question is not asked once its read is left;
+// - a long Cancel during a read (the power key) leaves the read at once,
+//   and the power-off countdown opens after it;
+// - the program itself (tarvo on an X server of the test's own) ends at
+//   SIGTERM during the start-up's read before the read tries the unit again.
 // With an engine unit that answers, the read made as the menu opens brings
 // the Fuel row into the open menu, before the checklist and options rows.
 // Every step waits for the display's own doing: its upload requests on the
@@ -45,6 +48,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <fstream>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -170,6 +177,12 @@ protected:
    void TearDown() override
    {
       sim.Kill();
+      // The next case meets the unit anew, as a unit that fell silent and
+      // came back: its read left here is made again there.
+      if (display) {
+         EXPECT_TRUE(QTest::qWaitFor(
+            [] { return TarvoUnitCAN::GetInstance()->GetUnitList().GetBaseRilo() == nullptr; }, TransferLimitMs));
+      }
       display.reset();
       requests.reset();
       if (!HasFailure()) {
@@ -212,6 +225,43 @@ protected:
       }
       return n;
    }
+   // The wait's notice, shown.
+   static QWidget* Notice()
+   {
+      for (QWidget* w : QApplication::topLevelWidgets()) {
+         if (w->objectName() == QStringLiteral("WaitNotice") && w->isVisible()) {
+            return w;
+         }
+      }
+      return nullptr;
+   }
+   static bool NoticeUp() { return Notice() != nullptr; }
+   // The display's thread runs no wait (the read is over).
+   static bool NoWait() { return !tarvo::GuiWait::Get().IsWaiting() && !NoticeUp(); }
+   // Until the display has read the keys the X server sent it (the notice
+   // has them at once), and one more turn of its thread.
+   static void KeysRead(int releases)
+   {
+      EXPECT_TRUE(Poll([releases] { return W().presses->keyReleases.load() >= releases; }));
+      Gui([] {});
+      Gui([] {});
+   }
+   // The engine unit read on the display's thread as the menu, the
+   // start-up and the restore read it; the flag is shared with the call
+   // queued there, which may outlive a walk that failed.
+   static std::shared_ptr<std::atomic<bool>> ReadEngineUnit()
+   {
+      auto done = std::make_shared<std::atomic<bool>>(false);
+      QMetaObject::invokeMethod(
+         qApp,
+         [done] {
+            TarvoUnitCAN::GetInstance()->GetUnitList().GetUpdatedRilo();
+            *done = true;
+         },
+         Qt::QueuedConnection);
+      return done;
+   }
+
    // The centre of the menu's first row, on the screen.
    static QPoint FirstRow()
    {
@@ -225,88 +275,224 @@ protected:
    apptest::ChildProcess sim;
 };
 
-TEST_F(TransferRetryWalk, KeysAndTapsMadeDuringATransfersRetriesActOnceInTheOrderMadeOnWhatShowed)
+// Notes what the bus had carried of the display's channel uploads when the
+// wait's notice showed (display thread).
+class NoticeWatch : public QObject
+{
+public:
+   explicit NoticeWatch(const UploadRequests& requests) : m_requests(requests) { qApp->installEventFilter(this); }
+   ~NoticeWatch() override { qApp->removeEventFilter(this); }
+   NoticeWatch(const NoticeWatch&) = delete;
+   NoticeWatch& operator=(const NoticeWatch&) = delete;
+
+   bool eventFilter(QObject* watched, QEvent* event) override
+   {
+      if (event->type() == QEvent::Show && watched->objectName() == QStringLiteral("WaitNotice")) {
+         triesAtNotice = m_requests.Channels();
+      }
+      return false;
+   }
+
+   std::atomic<int> triesAtNotice{-1};
+
+private:
+   const UploadRequests& m_requests;
+};
+
+TEST_F(TransferRetryWalk, TheMenusReadShowsItsNoticeWhichHasTheKeysMadeAtItAndOkEndsIt)
 {
    std::unique_ptr<BoardKeys> keys;
-   TapStyle style;
-   QObject watcher;
-   // The rows the menu's list went to, in order (display thread).
-   std::vector<int> rows;
-   QMetaObject::Connection rowLog;
-   // Shared with the read queued to the display's thread, which may outlive
-   // a walk that failed.
-   const auto readAgain = std::make_shared<std::atomic<bool>>(false);
+   std::unique_ptr<NoticeWatch> watch;
    Pilot([&] {
       UseSize(QSize(1024, 600));
+      W().x->SetAutoRepeat(true);
       Gui([&] {
          keys = std::make_unique<BoardKeys>(W());
-         style.Begin(&watcher);
+         watch = std::make_unique<NoticeWatch>(*requests);
       });
       ASSERT_TRUE(WaitFor(EngineKnown, TransferLimitMs))
          << "the display never knew the engine unit whole, so it starts no transfer with it";
 
       // OK opens the menu at once; the engine unit is read with the menu
-      // shown, and each of the reads is tried again.
+      // shown, and the read says so once it lasts: before the channel
+      // list's third try (its tries a second or so apart).
       const int channels = requests->Channels();
       Key(XK_Return);
-      ASSERT_TRUE(WaitFor(MenuStill, WaitMs)) << "the menu waited for the engine unit's reads";
-      ASSERT_TRUE(Poll([&] { return requests->Channels() >= channels + 2; }, TransferLimitMs))
-         << "the display never tried the channel list's upload again";
+      ASSERT_TRUE(WaitFor(MenuStill, WaitMs)) << "the menu waited for the engine unit's read";
+      ASSERT_TRUE(WaitFor(NoticeUp, TransferLimitMs)) << "the read never showed what it waits for";
+      EXPECT_GE(watch->triesAtNotice.load(), channels + 1);
+      EXPECT_LT(watch->triesAtNotice.load(), channels + 3) << "the notice came late in the read";
+      EXPECT_TRUE(Gui([] { return QApplication::activeModalWidget() == Notice(); }));
+
+      // A knob step at the notice turns nothing, now or later.
+      int releases = W().presses->keyReleases.load();
       Key(XK_Down);
-      ASSERT_TRUE(AnotherTry()) << "the display stopped trying before the knob";
-      EXPECT_EQ(Gui(MenuRow), 0) << "a knob step acted inside the wait";
-      // Made after the menu showed: it acts once the read is over.
-      ASSERT_TRUE(WaitFor([] { return MenuRow() == 1; }, TransferLimitMs)) << "the knob step made during the read was lost";
+      KeysRead(++releases);
+      // A caution that shows meanwhile takes Cancel, and the read goes on.
+      Post(1561, Category::Caution);
+      ASSERT_TRUE(WaitFor([] { return PopupShows(1561); })) << Shows();
+      ASSERT_TRUE(WaitFor(PopupHasKeys)) << Shows();
+      Key(XK_Escape);
+      ASSERT_TRUE(WaitFor(PopupGone)) << "Cancel did not acknowledge the caution over the notice: " << Shows();
+      EXPECT_TRUE(Gui(NoticeUp)) << "Cancel on the caution left the read";
+      // OK on the notice ends the read at once: no further try.
+      const int tries = requests->All();
+      Key(XK_Return);
+      ASSERT_TRUE(WaitFor(NoWait, TransferLimitMs)) << "OK on the notice did not end the read";
+      EXPECT_LE(requests->All(), tries + 1) << "the read went on after OK on its notice";
       Settled();
+      EXPECT_TRUE(Gui(MenuStill)) << "the menu went with the read";
+      EXPECT_EQ(Gui(MenuRow), 0) << "the knob step made at the notice acted on the menu";
+      EXPECT_EQ(Gui(TopModal), nullptr) << "OK on the notice opened a row of the menu";
       EXPECT_EQ(Gui(FuelRows), 0) << "a Fuel row without a read configuration";
-      EXPECT_EQ(Gui(TopModal), nullptr) << "a key made during the read opened something";
-      // Closed and opened again: the read that failed is not waited out
-      // again, the menu shows and no upload goes out.
+
+      // Closed and opened again: the read that was left is not made again,
+      // the menu shows and no upload goes out.
       Key(XK_Escape);
       ASSERT_TRUE(WaitFor([] { return !Menu().isVisible(); }));
-      const int tries = requests->All();
+      const int before = requests->All();
       Key(XK_Return);
       ASSERT_TRUE(WaitFor(MenuStill, WaitMs)) << "the menu did not open again at once";
       Settled();
-      EXPECT_EQ(requests->All(), tries) << "the second opening read the engine unit again";
-      ASSERT_FALSE(testing::Test::HasFailure());
-
-      // The menu open, the engine unit read again: a turn of the knob, one
-      // step net, then a tap on the first row.
-      const QPoint first = Gui(FirstRow);
-      Gui([&] {
-         rowLog = QObject::connect(Menu().GetTree(), &QTreeWidget::currentItemChanged, [&rows](QTreeWidgetItem* at) {
-            rows.push_back(at != nullptr ? Menu().GetTree()->indexOfTopLevelItem(at) : -1);
-         });
-      });
-      const int again = requests->Channels();
-      QMetaObject::invokeMethod(
-         qApp,
-         [readAgain] {
-            TarvoUnitCAN::GetInstance()->GetUnitList().GetUpdatedRilo();
-            *readAgain = true;
-         },
-         Qt::QueuedConnection);
-      ASSERT_TRUE(Poll([&] { return requests->Channels() >= again + 2; }, TransferLimitMs))
-         << "the display never tried the channel list's upload again";
-      Key(XK_Down);
-      Key(XK_Down);
-      Key(XK_Up);
-      ASSERT_TRUE(AnotherTry()) << "the display stopped trying before the knob";
-      W().x->Tap(first.x(), first.y());
-      ASSERT_TRUE(AnotherTry()) << "the display stopped trying before the tap";
-      EXPECT_TRUE(Gui([&rows] { return rows.empty() && !EditorUp(); })) << "input acted inside the wait";
-      ASSERT_TRUE(Poll([&] { return readAgain->load(); }, TransferLimitMs)) << "the read never gave up";
-      EXPECT_TRUE(WaitFor(EditorUp)) << "the tap made during the retries was lost";
-      Settled();
-      EXPECT_EQ(Gui([&rows] { return rows; }), (std::vector<int>{1, 0}))
-         << "the turn and the tap were not given back each once, in the order made";
-      Gui([&] { QObject::disconnect(rowLog); });
+      EXPECT_EQ(requests->All(), before) << "the second opening read the engine unit again";
+      EXPECT_FALSE(Gui(NoticeUp));
       Quiet();
    });
-   QObject::disconnect(rowLog);
+   watch.reset();
    keys.reset();
-   style.End();
+}
+
+// The start-up's last question, the fuel level, first reads the engine
+// unit: left, it asks nothing. (The program's own start-up, through its
+// notice and the baro correction, is TransferRetryProgram's.)
+TEST_F(TransferRetryWalk, TheStartUpAsksNoFuelOnceItsReadIsLeft)
+{
+   std::unique_ptr<BoardKeys> keys;
+   const auto asked = std::make_shared<std::atomic<bool>>(false);
+   Pilot([&] {
+      UseSize(QSize(1024, 600));
+      W().x->SetAutoRepeat(true);
+      Gui([&] { keys = std::make_unique<BoardKeys>(W()); });
+      ASSERT_TRUE(WaitFor(EngineKnown, TransferLimitMs));
+      QMetaObject::invokeMethod(
+         qApp,
+         [asked] {
+            Window().SetFuelLevel();
+            *asked = true;
+         },
+         Qt::QueuedConnection);
+      ASSERT_TRUE(WaitFor(NoticeUp, TransferLimitMs)) << Shows();
+      const int tries = requests->All();
+      const int pressesBefore = W().presses->keyPresses.load();
+      const std::string before = Shows();
+      Key(XK_Escape);
+      ASSERT_TRUE(Poll([asked] { return asked->load(); }, TransferLimitMs)) << "the start-up went on waiting";
+      EXPECT_LE(requests->All(), tries + 1) << "the read went on after Cancel on its notice; before: " << before
+                                            << " presses " << pressesBefore << ", after: " << Shows() << " presses "
+                                            << W().presses->keyPresses.load() << " focus " << XFocus();
+      Settled();
+      EXPECT_EQ(Gui(TopModal), nullptr) << "the start-up asked for fuel: " << Shows();
+      Quiet();
+   });
+   keys.reset();
+}
+
+TEST_F(TransferRetryWalk, ALongCancelDuringAReadLeavesItAndOpensTheCountdown)
+{
+   std::unique_ptr<BoardKeys> keys;
+   Pilot([&] {
+      UseSize(QSize(1024, 600));
+      W().x->SetAutoRepeat(true);
+      Gui([&] { keys = std::make_unique<BoardKeys>(W()); });
+      ASSERT_TRUE(WaitFor(EngineKnown, TransferLimitMs));
+      const auto read = ReadEngineUnit();
+      ASSERT_TRUE(WaitFor(NoticeUp, TransferLimitMs));
+      // The power key: Cancel held, with X's repeats. The read is left at
+      // once, and the countdown comes after it, outside the wait.
+      const int tries = requests->All();
+      W().x->KeyDown(XK_Escape);
+      const bool countdown = WaitFor([] { return TopModal() != nullptr && !NoticeUp(); });
+      const bool readOver = read->load();
+      W().x->KeyUp(XK_Escape);
+      ASSERT_TRUE(countdown) << "a long Cancel at the notice opened no countdown: " << Shows();
+      EXPECT_TRUE(readOver) << "the countdown opened inside the read";
+      EXPECT_LE(requests->All(), tries + 1) << "the read went on after the power key";
+      // It stands through the key's repeats and its release; OK pressed
+      // anew cancels it.
+      Settled();
+      ASSERT_NE(Gui(TopModal), nullptr) << "the power key's own repeats cancelled the countdown";
+      Key(XK_Return);
+      EXPECT_TRUE(WaitFor([] { return TopModal() == nullptr; })) << Shows();
+      Quiet();
+   });
+   keys.reset();
+}
+
+// The program as the board runs it: its own X server, the unit simulator's
+// parked aircraft (engine stopped, so the start-up asks its questions) with
+// the engine unit stalling its transfers.
+TEST(TransferRetryProgram, SigtermDuringTheStartUpsReadEndsTheProgramBeforeTheReadTriesAgain)
+{
+   const fs::path bin(TARVO_BINARY_DIR);
+   const fs::path tarvo = bin / "program/tarvo";
+   const fs::path unitsim = bin / "tools/unitsim/unitsim";
+   ASSERT_TRUE(fs::exists(tarvo) && fs::exists(unitsim)) << "programs not built";
+   walktest::Xvfb screen(1024, 600);
+   if (screen.Name().empty()) {
+      GTEST_SKIP() << "no Xvfb";
+   }
+   walktest::XClient hand(screen.Name());
+   ASSERT_TRUE(hand.IsOpen() && hand.HasXTest());
+   hand.SetAutoRepeat(true);
+   // Short: the bus's socket paths must fit.
+   const fs::path root = bin / "test-tmp" / ("rp-" + std::to_string(::getpid()));
+   fs::remove_all(root);
+   fs::create_directories(root / "tmp/vcan");
+   fs::create_directories(root / "proc/net");
+   std::ofstream(root / "proc/cpuinfo") << "Hardware\t: PC\n";
+   std::ofstream(root / "proc/net/route") << "Iface\tDestination\tGateway\n";
+   const std::string bus = (root / "tmp/vcan").string();
+   UploadRequests requests(bus);
+   apptest::ChildProcess sim;
+   ASSERT_TRUE(sim.Start({unitsim.string(), "--bus", bus, "--loop", "--start-at", "630", "--parked",
+                          "--stall-data-transfers", std::to_string(EngineNode)},
+                         root, root / "unitsim.log"));
+   const std::string walkDisplay = std::getenv("DISPLAY") != nullptr ? std::getenv("DISPLAY") : "";
+   ::setenv("DISPLAY", screen.Name().c_str(), 1);
+   apptest::ChildProcess display;
+   const bool started = display.Start({tarvo.string(), "--engine", "300", "--screen", "1024x600"}, root,
+                                      root / "tarvo.log", {}, {"QT_QPA_PLATFORM"});
+   ::setenv("DISPLAY", walkDisplay.c_str(), 1);
+   ASSERT_TRUE(started);
+   const auto log = [&root] { return apptest::ReadText(root / "tarvo.log"); };
+   // The start-up notice (a window over the main one), then the baro
+   // correction's editor: OK on both; the fuel question reads the unit.
+   const auto windows = [&hand] { return hand.MappedStack().size(); };
+   // A message that shows first takes the Return instead; the next one is
+   // the notice's.
+   const auto accepted = [&] { return log().find("Startup warning accepted") != std::string::npos; };
+   for (int keys = 0; keys < 8 && !accepted(); ++keys) {
+      ASSERT_TRUE(apptest::WaitUntil([&] { return windows() >= 2 || accepted(); }, std::chrono::seconds(120)))
+         << log();
+      const std::size_t open = windows();
+      hand.Key(XK_Return);
+      ASSERT_TRUE(apptest::WaitUntil([&] { return windows() < open || accepted(); })) << log();
+   }
+   ASSERT_TRUE(accepted()) << log();
+   // The editor's own idle time closes it too, and the read starts then.
+   if (apptest::WaitUntil([&] { return windows() >= 2; })) {
+      hand.Key(XK_Return);
+   }
+   ASSERT_TRUE(apptest::WaitForText(root / "tarvo.log", "Wait shown to the pilot")) << log();
+   const int tries = requests.All();
+   display.Signal(SIGTERM);
+   EXPECT_EQ(display.Wait(), 0) << log();
+   EXPECT_LE(requests.All(), tries + 1) << "the read went on after SIGTERM: " << log();
+   sim.Signal(SIGTERM);
+   sim.Wait();
+   if (!testing::Test::HasFailure()) {
+      fs::remove_all(root);
+   }
 }
 
 // The same bus with an engine unit that answers: the menu's read of its

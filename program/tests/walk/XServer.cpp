@@ -144,6 +144,17 @@ unsigned long XClient::Focus()
    return focus;
 }
 
+namespace {
+
+// A window of another client may go between the tree and its attributes:
+// that is no error of the walk (Xlib's own handler would end the program).
+int IgnoreWindowGone(Display*, XErrorEvent* error)
+{
+   return error->error_code == BadWindow ? 0 : 1;
+}
+
+} // namespace
+
 std::vector<unsigned long> XClient::MappedStack()
 {
    std::vector<unsigned long> mapped;
@@ -154,6 +165,18 @@ std::vector<unsigned long> XClient::MappedStack()
    if (XQueryTree(m_display, m_root, &root, &parent, &children, &count) == 0) {
       return mapped;
    }
+   XSync(m_display, False);
+   const XErrorHandler before = XSetErrorHandler(IgnoreWindowGone);
+   struct Restore
+   {
+      Display* display;
+      XErrorHandler before;
+      ~Restore()
+      {
+         XSync(display, False);
+         XSetErrorHandler(before);
+      }
+   } restore{m_display, before};
    for (unsigned int i = 0; i < count; ++i) { // bottom to top
       XWindowAttributes a;
       if (XGetWindowAttributes(m_display, children[i], &a) != 0 && a.map_state == IsViewable) {
