@@ -487,6 +487,9 @@ TEST_F(HeldKey, ActsOnceThroughTheWindowItsLongPressOpens)
             SCOPED_TRACE(testing::Message()
                          << c.name << ", repeat " << static_cast<int>(repeat) << ", held " << holdMs << " ms");
             window->ActivatePanel(c.over == Over::Options ? Role::Options : Role::Chart);
+            // Other tests' windows share the X server and take its focus:
+            // the keys are asked for, not assumed.
+            window->activateWindow();
             ASSERT_TRUE(QTest::qWaitFor([this] { return window->isActiveWindow(); }));
             commands.asked.clear();
             opened = 0;
