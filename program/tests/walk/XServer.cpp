@@ -100,17 +100,22 @@ void XClient::Sync()
    XSync(m_display, False);
 }
 
+// A press comes a millisecond after what went before it, as from a hand: a
+// release and a press of one key with one stamp is what X makes of a key
+// held (its repeat), and the display takes it so.
+constexpr unsigned long PressDelayMs = 1;
+
 void XClient::Key(unsigned long keysym)
 {
    const KeyCode code = XKeysymToKeycode(m_display, keysym);
-   XTestFakeKeyEvent(m_display, code, True, CurrentTime);
+   XTestFakeKeyEvent(m_display, code, True, PressDelayMs);
    XTestFakeKeyEvent(m_display, code, False, CurrentTime);
    Sync();
 }
 
 void XClient::KeyDown(unsigned long keysym)
 {
-   XTestFakeKeyEvent(m_display, XKeysymToKeycode(m_display, keysym), True, CurrentTime);
+   XTestFakeKeyEvent(m_display, XKeysymToKeycode(m_display, keysym), True, PressDelayMs);
    Sync();
 }
 
