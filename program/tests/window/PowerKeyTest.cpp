@@ -26,6 +26,7 @@
 #include "panel/tests/support/WindowApp.h"
 #include "services/update/ModelData.h"
 #include "ui/dialog/DialogRegistry.h"
+#include "ui/menu/SlideMenu.h"
 #include "ui/widget/Popup.h"
 
 #include <QApplication>
