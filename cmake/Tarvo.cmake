@@ -325,15 +325,17 @@ function(tarvo_tests lib)
     ENVIRONMENT "TARVO_SOURCE_DIR=${PROJECT_SOURCE_DIR};TARVO_BINARY_DIR=${PROJECT_BINARY_DIR}")
 endfunction()
 
-# tarvo_register_suites(<program> [PREFIX <prefix>] [ENVIRONMENT <var=value...>])
+# tarvo_register_suites(<program> [PREFIX <prefix>] [ENVIRONMENT <var=value...>]
+#                       [RESOURCE_LOCK <name>])
 #   Registers every test suite of the GoogleTest <program> with CTest as the
 #   entry <prefix><Suite>, which runs that suite's tests in one process
 #   (cmake/TestSuites.cmake, listed when CTest runs, after the build).
 #   `ctest -R <Suite>` runs one suite; `<program> --gtest_filter=<Suite>.<Case>`
 #   one case.
+#   RESOURCE_LOCK: the entries hold it while they run (one at a time).
 option(TARVO_TEST_PER_CASE "One CTest entry per test case, each its own process, rather than per suite" OFF)
 function(tarvo_register_suites exe)
-  cmake_parse_arguments(ARG "" "PREFIX" "ENVIRONMENT" ${ARGN})
+  cmake_parse_arguments(ARG "" "PREFIX;RESOURCE_LOCK" "ENVIRONMENT" ${ARGN})
   set(base ${CMAKE_CURRENT_BINARY_DIR}/${exe})
   set(kind suites)
   if(TARVO_TEST_PER_CASE)
@@ -345,7 +347,8 @@ if(EXISTS \"\${exe}\")
   if(NOT EXISTS \"\${suites}\" OR \"\${exe}\" IS_NEWER_THAN \"\${suites}\")
     include([==[${PROJECT_SOURCE_DIR}/cmake/TestSuites.cmake]==])
     tarvo_write_suites(\"\${exe}\" \"\${suites}\" [==[${ARG_PREFIX}]==] [==[${CMAKE_CURRENT_BINARY_DIR}]==]
-                       [==[${ARG_ENVIRONMENT}]==] 120 ${TARVO_TEST_PER_CASE})
+                       [==[${ARG_ENVIRONMENT}]==] 120 [==[${TARVO_TEST_PER_CASE}]==]
+                       [==[${ARG_RESOURCE_LOCK}]==])
   endif()
   if(EXISTS \"\${suites}\")
     include(\"\${suites}\")

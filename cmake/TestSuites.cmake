@@ -7,10 +7,13 @@
 # line of the case that crashed.
 #
 # tarvo_write_suites(<program> <output file> <name prefix> <working dir>
-#                    <environment list> <timeout of the listing> <per case>)
+#                    <environment list> <timeout of the listing> <per case>
+#                    [<resource lock>])
 # <per case> true: one entry per test case instead, each in a process of
 # its own (-DTARVO_TEST_PER_CASE=ON, to tell whether a case fails only after
 # another of its suite).
+# <resource lock>: a name the program's entries hold while they run, so no
+# two of them (nor any other entry holding it) run at once.
 
 function(tarvo_write_suites exe out prefix workdir environment list_timeout per_case)
   execute_process(COMMAND "${exe}" --gtest_list_tests
@@ -19,6 +22,10 @@ function(tarvo_write_suites exe out prefix workdir environment list_timeout per_
     RESULT_VARIABLE rc
     OUTPUT_VARIABLE listing
     ERROR_VARIABLE errors)
+  set(lock "")
+  if(ARGC GREATER 7 AND NOT "${ARGV7}" STREQUAL "")
+    set(lock " RESOURCE_LOCK [==[${ARGV7}]==]")
+  endif()
   set(script "")
   if(NOT rc EQUAL 0)
     # An entry that fails and shows why, rather than no entries at all; no
@@ -88,7 +95,7 @@ function(tarvo_write_suites exe out prefix workdir environment list_timeout per_
       endif()
     endif()
     string(APPEND script "add_test([==[${name}]==] [==[${exe}]==] [==[--gtest_filter=${filter}]==])\n")
-    string(APPEND script "set_tests_properties([==[${name}]==] PROPERTIES WORKING_DIRECTORY [==[${workdir}]==] ENVIRONMENT [==[${environment}]==] COST ${cost}${timeout})\n")
+    string(APPEND script "set_tests_properties([==[${name}]==] PROPERTIES WORKING_DIRECTORY [==[${workdir}]==] ENVIRONMENT [==[${environment}]==] COST ${cost}${timeout}${lock})\n")
   endforeach()
   file(WRITE "${out}" "${script}")
 endfunction()

@@ -184,9 +184,10 @@ void KeyFocus::NoteHidden(QWidget* window)
    if (window == nullptr || !window->isWindow()) {
       return;
    }
-   // The keyboard never had the keys; a dialog or a message hands them on.
+   // The keyboard never had the keys; a dialog, the countdown or a message
+   // hands them on.
    const Kind kind = KindOf(window);
-   if (kind != Kind::Dialog && kind != Kind::Popup) {
+   if (kind != Kind::Dialog && kind != Kind::OverMessages && kind != Kind::Popup) {
       return;
    }
    // After the hide has run its course (Qt moves its own focus then).
