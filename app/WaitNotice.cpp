@@ -5,6 +5,7 @@
 
 #include <QKeyEvent>
 #include <QWidget>
+#include <QWindow>
 
 namespace tarvo {
 
@@ -88,6 +89,11 @@ void WaitNotice::Show(std::uint32_t now)
    m_window->raise();
    // What was made until it is on the screen was not made at it.
    m_shownAt = common::GetTime();
+}
+
+bool WaitNotice::IsWindow(const QObject* window) const noexcept
+{
+   return m_window != nullptr && window != nullptr && m_window->windowHandle() == window;
 }
 
 bool WaitNotice::IsLive(std::uint32_t madeAt) const noexcept

@@ -11,6 +11,7 @@
 #include <vector>
 
 class QEvent;
+class QObject;
 class QWidget;
 
 namespace tarvo {
@@ -58,6 +59,11 @@ public:
    // installed).
    void Show(std::uint32_t now);
    bool IsShown() const noexcept { return m_window != nullptr; }
+   // The notice's window on the screen (a top-level QWindow), while shown.
+   bool IsWindow(const QObject* window) const noexcept;
+   // When the notice showing now showed (input made until then was not
+   // made at it).
+   std::uint32_t ShownAt() const noexcept { return m_shownAt; }
    // Made after the notice showing now showed.
    bool IsLive(std::uint32_t madeAt) const noexcept;
    // Made while the last notice showed, which has gone.

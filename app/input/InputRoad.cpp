@@ -162,7 +162,12 @@ bool InputRoad::eventFilter(QObject* watched, QEvent* event)
    switch (event->type()) {
    case QEvent::Show:
    case QEvent::Hide:
-      m_gate.Note(watched, *event);
+      // The wait's notice going uncovers nothing new to the input held
+      // through the wait from before it showed: that is given back.
+      m_gate.Note(watched, *event,
+                  event->type() == QEvent::Hide && wait.GetNotice().IsWindow(watched)
+                     ? std::optional<std::uint32_t>(wait.GetNotice().ShownAt())
+                     : std::nullopt);
       if (watched->isWindowType()) {
          auto* window = static_cast<QWindow*>(watched);
          if (event->type() == QEvent::Hide) {

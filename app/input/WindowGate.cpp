@@ -101,7 +101,7 @@ QPointF PositionOf(const QEvent& event)
 
 } // namespace
 
-void WindowGate::Note(QObject* watched, const QEvent& event)
+void WindowGate::Note(QObject* watched, const QEvent& event, std::optional<std::uint32_t> coveredSince)
 {
    if (!watched->isWindowType()) {
       return;
@@ -140,7 +140,7 @@ void WindowGate::Note(QObject* watched, const QEvent& event)
             const QRect whole(QPoint(), under->size());
             const QRect area = QRect(under->mapFromGlobal(covered.topLeft()), covered.size()) & whole;
             if (!area.isEmpty()) {
-               Changes(under, now, area == whole ? QRect() : area);
+               Changes(under, now, area == whole ? QRect() : area, coveredSince);
             }
          }
       }
@@ -170,28 +170,31 @@ bool WindowGate::NoteChanged(QWindow* window, const QRect& area)
    return true;
 }
 
-void WindowGate::Changes(QWindow* window, std::uint32_t at, const QRect& area)
+void WindowGate::Changes(QWindow* window, std::uint32_t at, const QRect& area, std::optional<std::uint32_t> since)
 {
-   if (area.isEmpty()) {
+   if (area.isEmpty() && !since) {
       // All it shows is new; when it showed stays known (a second tap there
       // does nothing wherever it lands).
       std::erase_if(m_shown,
                     [window](const Shown& s) { return s.window == nullptr || (s.window == window && !s.opened); });
    } else if (std::count_if(m_shown.begin(), m_shown.end(), [window](const Shown& s) { return s.window == window; })
               >= MaxAreas) {
-      // The oldest part that changed goes; a later change covers most.
-      const auto oldest = std::find_if(m_shown.begin(), m_shown.end(),
-                                       [window](const Shown& s) { return s.window == window && !s.area.isEmpty(); });
+      // The oldest part that changed (or change new to part of the input)
+      // goes; a later change covers most.
+      const auto oldest = std::find_if(m_shown.begin(), m_shown.end(), [window](const Shown& s) {
+         return s.window == window && (!s.area.isEmpty() || s.since);
+      });
       if (oldest != m_shown.end()) {
          m_shown.erase(oldest);
       }
    }
-   Shows(window, at, area);
+   Shows(window, at, area, false, since);
 }
 
-void WindowGate::Shows(QWindow* window, std::uint32_t at, const QRect& area, bool opened)
+void WindowGate::Shows(QWindow* window, std::uint32_t at, const QRect& area, bool opened,
+                       std::optional<std::uint32_t> since)
 {
-   m_shown.push_back({window, at, area, opened});
+   m_shown.push_back({window, at, area, opened, false, since});
    if (TakesKeys(window)) {
       Withdraw(window, at, area, opened);
    }
@@ -232,24 +235,29 @@ void WindowGate::LoseReleases(const QWindow* window)
    }
 }
 
+bool WindowGate::NewTo(const Shown& shown, std::uint32_t madeAt)
+{
+   return MadeBefore(madeAt, shown.at) && (!shown.since || !MadeBefore(madeAt, *shown.since));
+}
+
 bool WindowGate::ShownAfter(const QWindow* window, std::uint32_t madeAt, const QPointF& pos) const
 {
    return std::any_of(m_shown.begin(), m_shown.end(), [window, madeAt, &pos](const Shown& s) {
-      return s.window == window && MadeBefore(madeAt, s.at) && (s.area.isEmpty() || s.area.contains(pos.toPoint()));
+      return s.window == window && NewTo(s, madeAt) && (s.area.isEmpty() || s.area.contains(pos.toPoint()));
    });
 }
 
 bool WindowGate::OpenedByTap(const QWindow* window, std::uint32_t madeAt) const
 {
    return std::any_of(m_shown.begin(), m_shown.end(), [window, madeAt](const Shown& s) {
-      return s.opened && s.byTap && s.window == window && MadeBefore(madeAt, s.at);
+      return s.opened && s.byTap && s.window == window && NewTo(s, madeAt);
    });
 }
 
 bool WindowGate::AnyShownAfter(std::uint32_t madeAt) const
 {
    return std::any_of(m_shown.begin(), m_shown.end(), [madeAt](const Shown& s) {
-      return s.window != nullptr && s.window->isVisible() && TakesKeys(s.window) && MadeBefore(madeAt, s.at);
+      return s.window != nullptr && s.window->isVisible() && TakesKeys(s.window) && NewTo(s, madeAt);
    });
 }
 

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace core {
@@ -45,7 +46,10 @@ class WindowGate
 public:
    // A top-level window's Show, Hide and WindowBlocked. A window that hides
    // uncovers the windows under it: to what was made before, they are new.
-   void Note(QObject* watched, const QEvent& event);
+   // A window that stood over a wait (its notice) and hides gives coveredSince,
+   // when it showed: input made until then, held through the wait, saw what
+   // lay under it, which is not new to that input.
+   void Note(QObject* watched, const QEvent& event, std::optional<std::uint32_t> coveredSince = std::nullopt);
    // What the window shows changed under the finger, all of it or the area
    // given (window coordinates): new to what was made before. True when a
    // finger (or button) was down there: its touch ended, the window is to be
@@ -68,7 +72,12 @@ private:
       // It may be what the last tap opened: it showed for the first time,
       // with no key made between that tap and its showing.
       bool byTap = false;
+      // New only to input made after this (what a wait's notice uncovered).
+      std::optional<std::uint32_t> since;
    };
+
+   // The entry is new to input made at madeAt.
+   static bool NewTo(const Shown& shown, std::uint32_t madeAt);
 
    // Shown after madeAt where pos (window coordinates) lies.
    bool ShownAfter(const QWindow* window, std::uint32_t madeAt, const QPointF& pos) const;
@@ -113,9 +122,11 @@ private:
    // withdrawn.
    void Withdraw(const QWindow* window, std::uint32_t at, const QRect& area, bool opened);
    // The window counts as shown at `at`.
-   void Shows(QWindow* window, std::uint32_t at, const QRect& area = QRect(), bool opened = false);
+   void Shows(QWindow* window, std::uint32_t at, const QRect& area = QRect(), bool opened = false,
+              std::optional<std::uint32_t> since = std::nullopt);
    // The area of the window (empty: all of it) changed at `at`.
-   void Changes(QWindow* window, std::uint32_t at, const QRect& area);
+   void Changes(QWindow* window, std::uint32_t at, const QRect& area,
+                std::optional<std::uint32_t> since = std::nullopt);
 
    static constexpr long MaxAreas = 16; // changed parts kept per window
    std::vector<Shown> m_shown;

@@ -5,6 +5,7 @@
 #include "app/GuiWait.h"
 #include "app/WaitNotice.h"
 #include "app/input/InputRoad.h"
+#include "app/input/InputStamp.h"
 #include "app/tests/support/PollUntil.h"
 #include "foundation/time/MonotonicClock.h"
 
@@ -36,10 +37,13 @@ QCoreApplication& NoticeApp()
    return *QCoreApplication::instance();
 }
 
+// A tap of one of the unit's keys, stamped as its reader stamps it.
 void PostKey(QObject* to, int key)
 {
-   QCoreApplication::postEvent(to, new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier));
-   QCoreApplication::postEvent(to, new QKeyEvent(QEvent::KeyRelease, key, Qt::NoModifier));
+   for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+      QCoreApplication::postEvent(
+         to, core::input_stamp::MakeKey(type, key, Qt::NoModifier, common::GetTime(), core::InputSource::Evdev).release());
+   }
 }
 
 class WaitNoticeTest : public ::testing::Test
@@ -51,7 +55,9 @@ protected:
       tarvo::WaitNotice::Install([this](const QString& what, std::function<void()> leave) {
          shownFor = what.toStdString();
          this->leave = std::move(leave);
-         return std::make_unique<QWidget>();
+         auto notice = std::make_unique<QWidget>();
+         notice->setGeometry(200, 150, 400, 180); // over the middle of the main window
+         return notice;
       });
       road.Install();
    }
@@ -94,16 +100,24 @@ protected:
 };
 
 // A second into the wait its notice shows. A key made before is held and
-// acts after the wait; OK, Cancel and the knob made at the notice act at
+// acts after the wait, on the window the pilot saw then (the notice's going
+// is nothing new to it); OK, Cancel and the knob made at the notice act at
 // once and never again, other keys nowhere; Cancel leaves the wait.
 TEST_F(WaitNoticeTest, ItShowsAfterASecondTakesTheKeysMadeAtItAndCancelLeavesTheWait)
 {
+   QWidget main;
+   main.setGeometry(0, 0, 800, 480);
+   main.show();
+   // The key is made after the main window showed, as the pilot's is.
+   const std::uint32_t mainShown = common::GetTime();
+   ASSERT_TRUE(apptest::LoopUntil([mainShown] { return common::GetTime() != mainShown; }));
    PostKey(&target, Qt::Key_Return); // taken by the wait's first poll, before the notice
    bool late = false;
    QTimer keys;
    keys.setInterval(5);
    QObject::connect(&keys, &QTimer::timeout, [&] {
-      if (!late && wait.GetNotice().IsShown()) {
+      // Made after the notice showed (in a later millisecond), as a pilot's.
+      if (!late && wait.GetNotice().IsShown() && common::GetTime() != wait.GetNotice().ShownAt()) {
          late = true;
          PostKey(&target, Qt::Key_Down);
          PostKey(&target, Qt::Key_F1); // the page key: nothing's

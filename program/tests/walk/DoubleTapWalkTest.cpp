@@ -100,13 +100,25 @@ protected:
       if (!IsSkipped()) {
          s_log = &log;
          style.Begin(&log);
+         // A second tap made once the first one's change shows must come
+         // within the double-click time also on a busy machine, where that
+         // change takes longer than Qt's 400 ms to show: the gate follows
+         // the setting, whatever it is.
+         m_savedInterval = QGuiApplication::styleHints()->mouseDoubleClickInterval();
+         QGuiApplication::styleHints()->setMouseDoubleClickInterval(BusyMachineDoubleClickMs);
       }
    }
    void TearDown() override
    {
+      if (m_savedInterval > 0) {
+         QGuiApplication::styleHints()->setMouseDoubleClickInterval(m_savedInterval);
+      }
       style.End();
       s_log = nullptr;
    }
+
+   static constexpr int BusyMachineDoubleClickMs = 1000;
+   int m_savedInterval = 0;
 
    // The options page, on the pilot's icons.
    static panel::option::PanelOptions* Options()

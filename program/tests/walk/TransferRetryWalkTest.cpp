@@ -236,6 +236,11 @@ protected:
       return nullptr;
    }
    static bool NoticeUp() { return Notice() != nullptr; }
+   // The notice shown has the keys: the X server's focus is on its window
+   // (pilot's thread). Its window is mapped and focused a moment after Qt
+   // shows it; a key made before goes to the window it blocks, and Qt
+   // drops it there, before a pilot has seen the notice at all.
+   static bool NoticeGetsTheKeys() { return WaitXFocus(Gui([] { return QPointer<QWidget>(Notice()); })); }
    // The display's thread runs no wait (the read is over).
    static bool NoWait() { return !tarvo::GuiWait::Get().IsWaiting() && !NoticeUp(); }
    // Until the display has read the keys the X server sent it (the notice
@@ -323,6 +328,7 @@ TEST_F(TransferRetryWalk, TheMenusReadShowsItsNoticeWhichHasTheKeysMadeAtItAndOk
       EXPECT_GE(watch->triesAtNotice.load(), channels + 1);
       EXPECT_LT(watch->triesAtNotice.load(), channels + 3) << "the notice came late in the read";
       EXPECT_TRUE(Gui([] { return QApplication::activeModalWidget() == Notice(); }));
+      ASSERT_TRUE(NoticeGetsTheKeys()) << Shows();
 
       // A knob step at the notice turns nothing, now or later.
       int releases = W().presses->keyReleases.load();
@@ -335,6 +341,7 @@ TEST_F(TransferRetryWalk, TheMenusReadShowsItsNoticeWhichHasTheKeysMadeAtItAndOk
       Key(XK_Escape);
       ASSERT_TRUE(WaitFor(PopupGone)) << "Cancel did not acknowledge the caution over the notice: " << Shows();
       EXPECT_TRUE(Gui(NoticeUp)) << "Cancel on the caution left the read";
+      ASSERT_TRUE(NoticeGetsTheKeys()) << "the notice did not get the keys back from the caution: " << Shows();
       // OK on the notice ends the read at once: no further try.
       const int tries = requests->All();
       Key(XK_Return);
@@ -382,6 +389,7 @@ TEST_F(TransferRetryWalk, TheStartUpAsksNoFuelOnceItsReadIsLeft)
          },
          Qt::QueuedConnection);
       ASSERT_TRUE(WaitFor(NoticeUp, TransferLimitMs)) << Shows();
+      ASSERT_TRUE(NoticeGetsTheKeys()) << Shows();
       const int tries = requests->All();
       const int pressesBefore = W().presses->keyPresses.load();
       const std::string before = Shows();
@@ -407,6 +415,7 @@ TEST_F(TransferRetryWalk, ALongCancelDuringAReadLeavesItAndOpensTheCountdown)
       ASSERT_TRUE(WaitFor(EngineKnown, TransferLimitMs));
       const auto read = ReadEngineUnit();
       ASSERT_TRUE(WaitFor(NoticeUp, TransferLimitMs));
+      ASSERT_TRUE(NoticeGetsTheKeys()) << Shows();
       // The power key: Cancel held, with X's repeats. The read is left at
       // once, and the countdown comes after it, outside the wait.
       const int tries = requests->All();
@@ -430,69 +439,114 @@ TEST_F(TransferRetryWalk, ALongCancelDuringAReadLeavesItAndOpensTheCountdown)
 
 // The program as the board runs it: its own X server, the unit simulator's
 // parked aircraft (engine stopped, so the start-up asks its questions) with
-// the engine unit stalling its transfers.
-TEST(TransferRetryProgram, SigtermDuringTheStartUpsReadEndsTheProgramBeforeTheReadTriesAgain)
+// the engine unit stalling its transfers. Each case takes it through the
+// start-up notice and the baro correction to the fuel question's read,
+// which shows its notice, and ends it there.
+class TransferRetryProgram : public ::testing::Test
 {
-   const fs::path bin(TARVO_BINARY_DIR);
-   const fs::path tarvo = bin / "program/tarvo";
-   const fs::path unitsim = bin / "tools/unitsim/unitsim";
-   ASSERT_TRUE(fs::exists(tarvo) && fs::exists(unitsim)) << "programs not built";
-   walktest::Xvfb screen(1024, 600);
-   if (screen.Name().empty()) {
-      GTEST_SKIP() << "no Xvfb";
-   }
-   walktest::XClient hand(screen.Name());
-   ASSERT_TRUE(hand.IsOpen() && hand.HasXTest());
-   hand.SetAutoRepeat(true);
-   // Short: the bus's socket paths must fit.
-   const fs::path root = bin / "test-tmp" / ("rp-" + std::to_string(::getpid()));
-   fs::remove_all(root);
-   fs::create_directories(root / "tmp/vcan");
-   fs::create_directories(root / "proc/net");
-   std::ofstream(root / "proc/cpuinfo") << "Hardware\t: PC\n";
-   std::ofstream(root / "proc/net/route") << "Iface\tDestination\tGateway\n";
-   const std::string bus = (root / "tmp/vcan").string();
-   UploadRequests requests(bus);
-   apptest::ChildProcess sim;
-   ASSERT_TRUE(sim.Start({unitsim.string(), "--bus", bus, "--loop", "--start-at", "630", "--parked",
-                          "--stall-data-transfers", std::to_string(EngineNode)},
-                         root, root / "unitsim.log"));
-   const std::string walkDisplay = std::getenv("DISPLAY") != nullptr ? std::getenv("DISPLAY") : "";
-   ::setenv("DISPLAY", screen.Name().c_str(), 1);
-   apptest::ChildProcess display;
-   const bool started = display.Start({tarvo.string(), "--engine", "300", "--screen", "1024x600"}, root,
-                                      root / "tarvo.log", {}, {"QT_QPA_PLATFORM"});
-   ::setenv("DISPLAY", walkDisplay.c_str(), 1);
-   ASSERT_TRUE(started);
-   const auto log = [&root] { return apptest::ReadText(root / "tarvo.log"); };
-   // The start-up notice (a window over the main one), then the baro
-   // correction's editor: OK on both; the fuel question reads the unit.
-   const auto windows = [&hand] { return hand.MappedStack().size(); };
-   // A message that shows first takes the Return instead; the next one is
-   // the notice's.
-   const auto accepted = [&] { return log().find("Startup warning accepted") != std::string::npos; };
-   for (int keys = 0; keys < 8 && !accepted(); ++keys) {
-      ASSERT_TRUE(apptest::WaitUntil([&] { return windows() >= 2 || accepted(); }, std::chrono::seconds(120)))
-         << log();
-      const std::size_t open = windows();
-      hand.Key(XK_Return);
-      ASSERT_TRUE(apptest::WaitUntil([&] { return windows() < open || accepted(); })) << log();
-   }
-   ASSERT_TRUE(accepted()) << log();
-   // The editor's own idle time closes it too, and the read starts then.
-   if (apptest::WaitUntil([&] { return windows() >= 2; })) {
-      hand.Key(XK_Return);
-   }
-   ASSERT_TRUE(apptest::WaitForText(root / "tarvo.log", "Wait shown to the pilot")) << log();
-   const int tries = requests.All();
-   display.Signal(SIGTERM);
-   EXPECT_EQ(display.Wait(), 0) << log();
-   EXPECT_LE(requests.All(), tries + 1) << "the read went on after SIGTERM: " << log();
-   sim.Signal(SIGTERM);
-   sim.Wait();
-   if (!testing::Test::HasFailure()) {
+protected:
+   void SetUp() override
+   {
+      const fs::path bin(TARVO_BINARY_DIR);
+      const fs::path tarvo = bin / "program/tarvo";
+      const fs::path unitsim = bin / "tools/unitsim/unitsim";
+      ASSERT_TRUE(fs::exists(tarvo) && fs::exists(unitsim)) << "programs not built";
+      screen = std::make_unique<walktest::Xvfb>(1024, 600);
+      if (screen->Name().empty()) {
+         GTEST_SKIP() << "no Xvfb";
+      }
+      hand = std::make_unique<walktest::XClient>(screen->Name());
+      ASSERT_TRUE(hand->IsOpen() && hand->HasXTest());
+      hand->SetAutoRepeat(true);
+      // Short: the bus's socket paths must fit.
+      root = bin / "test-tmp" / ("rp-" + std::to_string(::getpid()));
       fs::remove_all(root);
+      fs::create_directories(root / "tmp/vcan");
+      fs::create_directories(root / "proc/net");
+      std::ofstream(root / "proc/cpuinfo") << "Hardware\t: PC\n";
+      std::ofstream(root / "proc/net/route") << "Iface\tDestination\tGateway\n";
+      const std::string bus = (root / "tmp/vcan").string();
+      requests = std::make_unique<UploadRequests>(bus);
+      ASSERT_TRUE(sim.Start({unitsim.string(), "--bus", bus, "--loop", "--start-at", "630", "--parked",
+                             "--stall-data-transfers", std::to_string(EngineNode)},
+                            root, root / "unitsim.log"));
+      const std::string walkDisplay = std::getenv("DISPLAY") != nullptr ? std::getenv("DISPLAY") : "";
+      ::setenv("DISPLAY", screen->Name().c_str(), 1);
+      const bool started = display.Start({tarvo.string(), "--engine", "300", "--screen", "1024x600"}, root,
+                                         root / "tarvo.log", {}, {"QT_QPA_PLATFORM"});
+      ::setenv("DISPLAY", walkDisplay.c_str(), 1);
+      ASSERT_TRUE(started);
    }
+   void TearDown() override
+   {
+      display.Kill();
+      sim.Signal(SIGTERM);
+      sim.Wait();
+      if (!HasFailure() && !root.empty()) {
+         fs::remove_all(root);
+      }
+   }
+
+   std::string Log() const { return apptest::ReadText(root / "tarvo.log"); }
+   // The start-up notice (a window over the main one), then the baro
+   // correction's editor: OK on both; the fuel question then reads the
+   // unit, and its notice shows with the keys.
+   void ToTheStartUpsRead()
+   {
+      const auto windows = [this] { return hand->MappedStack().size(); };
+      // A message that shows first takes the Return instead; the next one is
+      // the notice's.
+      const auto accepted = [this] { return Log().find("Startup warning accepted") != std::string::npos; };
+      for (int keys = 0; keys < 8 && !accepted(); ++keys) {
+         ASSERT_TRUE(apptest::WaitUntil([&] { return windows() >= 2 || accepted(); }, std::chrono::seconds(120)))
+            << Log();
+         const std::size_t open = windows();
+         hand->Key(XK_Return);
+         ASSERT_TRUE(apptest::WaitUntil([&] { return windows() < open || accepted(); })) << Log();
+      }
+      ASSERT_TRUE(accepted()) << Log();
+      // The editor's own idle time closes it too, and the read starts then.
+      if (apptest::WaitUntil([&] { return windows() >= 2; })) {
+         hand->Key(XK_Return);
+      }
+      ASSERT_TRUE(apptest::WaitForText(root / "tarvo.log", "Wait shown to the pilot")) << Log();
+      // Mapped over the main window and given the X focus.
+      ASSERT_TRUE(apptest::WaitUntil([&] {
+         const std::vector<unsigned long> stack = hand->MappedStack();
+         return stack.size() >= 2 && hand->Focus() == stack.back();
+      })) << Log();
+   }
+
+   fs::path root;
+   std::unique_ptr<walktest::Xvfb> screen;
+   std::unique_ptr<walktest::XClient> hand;
+   std::unique_ptr<UploadRequests> requests;
+   apptest::ChildProcess sim;
+   apptest::ChildProcess display;
+};
+
+TEST_F(TransferRetryProgram, SigtermDuringTheStartUpsReadEndsTheProgramBeforeTheReadTriesAgain)
+{
+   ToTheStartUpsRead();
+   const int tries = requests->All();
+   display.Signal(SIGTERM);
+   EXPECT_EQ(display.Wait(), 0) << Log();
+   EXPECT_LE(requests->All(), tries + 1) << "the read went on after SIGTERM: " << Log();
+}
+
+// The power key held at the read's notice: the read is left, the countdown
+// opens after it and, left to run out, powers the display off (the
+// program's exit state 0) well before the read would have ended.
+TEST_F(TransferRetryProgram, ThePowerKeyDuringTheStartUpsReadEndsTheProgramWithItsCountdown)
+{
+   ToTheStartUpsRead();
+   const int tries = requests->All();
+   hand->KeyDown(XK_Escape);
+   ASSERT_TRUE(apptest::WaitForText(root / "tarvo.log", "Shutdown 5.")) << Log();
+   hand->KeyUp(XK_Escape);
+   EXPECT_TRUE(apptest::WaitForText(root / "tarvo.log", "Shutdown SHOW.")) << Log();
+   EXPECT_EQ(display.Wait(), 0) << Log();
+   EXPECT_LE(requests->All(), tries + 1) << "the read went on after the power key: " << Log();
 }
 
 // The same bus with an engine unit that answers: the menu's read of its
