@@ -4,14 +4,24 @@
 // sqlite3).
 
 #include "app/GuiWait.h"
+#include "app/TarvoCanHandler.h"
 #include "app/TarvoModel.h"
+#include "app/TarvoUnitCAN.h"
+#include "app/TarvoUnitInfoContainer.h"
+#include "app/WaitNotice.h"
 #include "app/tests/support/RecordedPopup.h"
 #include "can/DirectNOD.h"
+#include "can/oldservice/ApsRequester.h"
+#include "can/oldservice/NodeServiceFrame.h"
+#include "can/port/LocalBus.h"
+#include "can/tests/support/UnitRig.h"
+#include "can/unit/UnitInfoRilo.h"
 #include "dialogs/base/DialogFileSelect.h"
 #include "dialogs/base/DialogLineEdit.h"
 #include "dialogs/base/DialogMessage.h"
 #include "dialogs/base/DialogProgress.h"
 #include "dialogs/base/DialogReboot.h"
+#include "dialogs/base/DialogWaitNotice.h"
 #include "dialogs/base/tests/support/DialogFixture.h"
 #include "dialogs/service/DialogPasswordList.h"
 #include "dialogs/service/DialogSettingsService.h"
@@ -25,12 +35,15 @@
 #include "services/partition/StickAction.h"
 #include "services/update/ModelData.h"
 #include "services/update/UBoot.h"
+#include "tools/unitsim/Simulator.h"
+#include "tools/unitsim/responders/RespondingUnits.h"
 #include "ui/dialog/DialogRegistry.h"
 #include "ui/menu/MenuItemList.h"
 #include "ui/menu/TreeMenu.h"
 #include "ui/tests/support/RowTexts.h"
 #include "ui/widget/ListWidget.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QLabel>
 #include <QProcess>
@@ -49,11 +62,13 @@
 #include <chrono>
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
@@ -130,7 +145,10 @@ void Pick(const QString& part)
 class ServiceMenu : public dialogtest::DialogTest
 {
 protected:
-   ServiceMenu()
+   ServiceMenu() : ServiceMenu(nullptr) {}
+   // With the display's CAN handler: its unit list is the one the restore
+   // reads (none without it).
+   explicit ServiceMenu(tarvo::CANHandler* handler)
    {
       ::setenv("TARVO_ROOT", root.c_str(), 1);
       fs::create_directories(stick);
@@ -143,7 +161,7 @@ protected:
       tarvo::Model::DataFolders folders;
       folders.flightLog = root / "flightlog.raw";
       testing::internal::CaptureStderr();
-      model.Initialize(nullptr, folders);
+      model.Initialize(handler, folders);
       testing::internal::GetCapturedStderr();
       model.SetPopup(&recorded.popup);
       host.settings.options = &model.GetOptions();
@@ -738,6 +756,192 @@ TEST_F(ServiceMenu, ARestoreNamesTheUnitItCouldNotRestore)
    DialogSettingsService d(host);
    Pick(QStringLiteral("-001"));
    d.Restore();
+   EXPECT_EQ(restarts, std::vector<std::string>{"Backup restored.\nNot restored: ENGINE UNIT."}) << Messages();
+}
+
+// The display's side of an in-process bus: its unit list and CAN handler,
+// made before the service menu's model, which reads the units through them.
+struct DisplayBus
+{
+   QApplication& application = uitest::EnsureApplication(); // first: the unit list's timer needs it
+   std::shared_ptr<can::LocalBus> bus = can::LocalBus::Create();
+   can::DirectNOD values; // the bus's; the model reads its own (nothing flies here)
+   TarvoUnitCAN display;
+   can::oldservice::APS_A aps{&display};
+   tarvo::CANHandler handler{&display, values, 111};
+   can::LocalBusPort port{bus, [this](const can::Message& m) { handler.Receive(m); }};
+};
+
+// The service menu with the engine unit on the bus (the simulator's, node
+// 230), answering its identity and configuration but stalling every data
+// transfer (unitsim --stall-data-transfers 230); the display's waits are
+// the program's (the GUI wait and its notice).
+class StalledEngineUnit : protected DisplayBus, public ServiceMenu
+{
+protected:
+   static constexpr std::uint8_t EngineNode = 230;
+
+   StalledEngineUnit() : ServiceMenu(&handler)
+   {
+      cantest::FixNodeId(handler.GetServiceHandler().GetAutoId());
+      display.SetNodeId(200);
+      tarvo::InitCAN(handler, display, aps, *board);
+      display.SetPort(&port);
+      port.StartLoopProcess();
+      handler.StartUpdateLoop();
+      dialog::DialogWaitNotice::Install();
+      model.SetBlockingWait(tarvo::GuiWait::Get());
+   }
+   ~StalledEngineUnit() override
+   {
+      model.SetBlockingWait(common::Wait::None());
+      tarvo::WaitNotice::Install({});
+      stepping = {};
+      if (responders) {
+         responders->Stop();
+      }
+      if (unitsPort) {
+         unitsPort->StopLoopProcess();
+      }
+      uploads.StopLoopProcess();
+      handler.StopUpdateLoop();
+      port.StopLoopProcess();
+      display.SetPort(nullptr);
+      tarvo::ExitCAN(handler, display, *board);
+   }
+
+   // Puts the engine unit on the bus, its signs of life going on, and
+   // waits until the display knows it whole: from then on the display
+   // starts its transfers with it, and each try waits out its time.
+   bool EngineUnitKnown()
+   {
+      std::vector<unitsim::UnitIdentity> engine = unitsim::RespondingUnits::DefaultUnits();
+      std::erase_if(engine, [](const unitsim::UnitIdentity& unit) { return unit.node != EngineNode; });
+      const auto send = [this](const can::Message& m) { return unitsPort && unitsPort->Send(m); };
+      unitsim::SimulatorOptions parked;
+      parked.airData = false;
+      parked.startS = 630; // on the ground, the engine stopped
+      parked.parked = true;
+      sim.emplace(send, parked);
+      responders.emplace(send, engine);
+      if (!responders->SetTransfers(EngineNode, unitsim::RespondingUnits::Transfers::StallData)) {
+         return false;
+      }
+      unitsPort = std::make_unique<can::LocalBusPort>(bus, [this](const can::Message& m) {
+         sim->Receive(m);
+         responders->Receive(m);
+      });
+      unitsPort->StartLoopProcess();
+      responders->Start();
+      stepping = std::jthread([this](std::stop_token stop) {
+         while (!stop.stop_requested()) {
+            sim->Step(100);
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+         }
+      });
+      uploads.StartLoopProcess();
+      handler.GetServiceHandler().PostSignOfLife();
+      return uitest::WaitUntil([this] {
+         const auto* rilo = dynamic_cast<const can::UnitInfoRilo*>(display.GetUnitList().GetBaseRilo());
+         return rilo != nullptr && rilo->GetData().channels.GetCount() > 0;
+      });
+   }
+
+   // The wait's notice, shown.
+   static QWidget* Notice()
+   {
+      for (QWidget* w : QApplication::topLevelWidgets()) {
+         if (w->objectName() == QStringLiteral("WaitNotice") && w->isVisible()) {
+            return w;
+         }
+      }
+      return nullptr;
+   }
+
+   // A backup holding an engine-unit configuration, made while no engine
+   // unit is on the bus (so nothing is read for it), on the stick.
+   void BackUpAnEngineUnitConfiguration()
+   {
+      ASSERT_TRUE(
+         model.GetDatabase()->ImplSetBLOB(vazu::database::id::EngineUnitBackup, std::vector<std::uint8_t>{1, 2}));
+      {
+         DialogSettingsService d(host);
+         d.Backup();
+      }
+      ASSERT_NE(Messages().find("Backup complete."), std::string::npos) << Messages();
+   }
+
+   // The display's upload requests to the engine unit: every try of an
+   // upload is one.
+   std::atomic<int> uploadTries{0};
+   can::LocalBusPort uploads{bus, [this](const can::Message& m) {
+                                if (m.GetId() == can::Id::ServiceRequest && m.GetDestination() == EngineNode
+                                    && m.GetServiceCode()
+                                          == static_cast<std::uint8_t>(can::oldservice::ServiceCode::DataUpload)) {
+                                   ++uploadTries;
+                                }
+                             }};
+   std::optional<unitsim::Simulator> sim;
+   std::optional<unitsim::RespondingUnits> responders;
+   std::unique_ptr<can::LocalBusPort> unitsPort;
+   std::jthread stepping; // first to go: it steps the simulator
+};
+
+// The restore meets the engine unit stalling its transfers: its read shows
+// the pilot what it waits for, Cancel there ends it at once (no further
+// try), and the restore's last message names the unit not restored.
+TEST_F(StalledEngineUnit, CancelOnTheReadsNoticeEndsItAndTheRestoreNamesTheUnit)
+{
+   BackUpAnEngineUnitConfiguration();
+   ASSERT_TRUE(EngineUnitKnown()) << "the display never knew the engine unit whole";
+   const uitest::ExpectDialog notice([](QWidget* w) { return w->objectName() == QStringLiteral("WaitNotice"); });
+   std::string shown;
+   int triesAtCancel = -1;
+   QTimer pilot;
+   QObject::connect(&pilot, &QTimer::timeout, [&] {
+      QWidget* up = Notice();
+      if (up == nullptr) {
+         return;
+      }
+      pilot.stop();
+      shown = up->findChild<QLabel*>()->text().toStdString();
+      triesAtCancel = uploadTries.load();
+      up->activateWindow();
+      QTest::keyClick(QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : up, Qt::Key_Escape);
+   });
+   pilot.start(10);
+   {
+      DialogSettingsService d(host);
+      Pick(QStringLiteral("-001"));
+      d.Restore();
+   }
+   const int triesAtEnd = uploadTries.load();
+   EXPECT_EQ(shown, "Reading ENGINE UNIT ...");
+   EXPECT_GT(triesAtCancel, 0) << "the notice showed before the read tried the unit";
+   EXPECT_LE(triesAtEnd, triesAtCancel + 1) << "the read went on after Cancel on its notice";
+   EXPECT_EQ(Notice(), nullptr);
+   EXPECT_EQ(restarts, std::vector<std::string>{"Backup restored.\nNot restored: ENGINE UNIT."}) << Messages();
+}
+
+// Left alone, the read gives up after its tries: the restore goes on and
+// its last message names the unit all the same.
+TEST_F(StalledEngineUnit, AReadThatRunsOutOfTriesLeavesTheUnitNamedNotRestored)
+{
+   BackUpAnEngineUnitConfiguration();
+   ASSERT_TRUE(EngineUnitKnown()) << "the display never knew the engine unit whole";
+   const uitest::ExpectDialog notice([](QWidget* w) { return w->objectName() == QStringLiteral("WaitNotice"); });
+   bool shown = false;
+   QTimer watch;
+   QObject::connect(&watch, &QTimer::timeout, [&] { shown = shown || Notice() != nullptr; });
+   watch.start(10);
+   {
+      DialogSettingsService d(host);
+      Pick(QStringLiteral("-001"));
+      d.Restore();
+   }
+   EXPECT_TRUE(shown) << "the read did not show what it waits for";
+   EXPECT_EQ(Notice(), nullptr);
+   EXPECT_GT(uploadTries.load(), 3) << "the read gave up after its first upload's tries";
    EXPECT_EQ(restarts, std::vector<std::string>{"Backup restored.\nNot restored: ENGINE UNIT."}) << Messages();
 }
 
