@@ -494,11 +494,18 @@ protected:
    void ToTheStartUpsRead()
    {
       const auto windows = [this] { return hand->MappedStack().size(); };
+      // A window over the main one, mapped and given the X focus: a key made
+      // before it has the focus goes to the window it blocks, where Qt drops
+      // it, before a pilot could have seen it.
+      const auto overWithKeys = [this] {
+         const std::vector<unsigned long> stack = hand->MappedStack();
+         return stack.size() >= 2 && hand->Focus() == stack.back();
+      };
       // A message that shows first takes the Return instead; the next one is
       // the notice's.
       const auto accepted = [this] { return Log().find("Startup warning accepted") != std::string::npos; };
       for (int keys = 0; keys < 8 && !accepted(); ++keys) {
-         ASSERT_TRUE(apptest::WaitUntil([&] { return windows() >= 2 || accepted(); }, std::chrono::seconds(120)))
+         ASSERT_TRUE(apptest::WaitUntil([&] { return overWithKeys() || accepted(); }, std::chrono::seconds(120)))
             << Log();
          const std::size_t open = windows();
          hand->Key(XK_Return);
@@ -506,15 +513,11 @@ protected:
       }
       ASSERT_TRUE(accepted()) << Log();
       // The editor's own idle time closes it too, and the read starts then.
-      if (apptest::WaitUntil([&] { return windows() >= 2; })) {
+      if (apptest::WaitUntil(overWithKeys)) {
          hand->Key(XK_Return);
       }
       ASSERT_TRUE(apptest::WaitForText(root / "tarvo.log", "Wait shown to the pilot")) << Log();
-      // Mapped over the main window and given the X focus.
-      ASSERT_TRUE(apptest::WaitUntil([&] {
-         const std::vector<unsigned long> stack = hand->MappedStack();
-         return stack.size() >= 2 && hand->Focus() == stack.back();
-      })) << Log();
+      ASSERT_TRUE(apptest::WaitUntil(overWithKeys)) << Log();
    }
 
    fs::path root;
