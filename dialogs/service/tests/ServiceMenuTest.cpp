@@ -14,6 +14,7 @@
 #include "can/oldservice/ApsRequester.h"
 #include "can/oldservice/NodeServiceFrame.h"
 #include "can/port/LocalBus.h"
+#include "can/tests/support/TransferRig.h"
 #include "can/tests/support/UnitRig.h"
 #include "can/unit/UnitInfoRilo.h"
 #include "dialogs/base/DialogFileSelect.h"
@@ -25,6 +26,7 @@
 #include "dialogs/base/tests/support/DialogFixture.h"
 #include "dialogs/service/DialogPasswordList.h"
 #include "dialogs/service/DialogSettingsService.h"
+#include "foundation/time/MonotonicClock.h"
 #include "dialogs/service/ServiceDialogs.h"
 #include "dialogs/service/SettingsBackup.h"
 #include "foundation/parallel/Wait.h"
@@ -780,6 +782,10 @@ class StalledEngineUnit : protected DisplayBus, public ServiceMenu
 {
 protected:
    static constexpr std::uint8_t EngineNode = 230;
+   // The simulator's steps as unitsim makes them: the time since the last,
+   // at most MaxStepMs.
+   static constexpr std::uint32_t StepMs = 100;
+   static constexpr std::uint32_t MaxStepMs = 200;
 
    StalledEngineUnit() : ServiceMenu(&handler)
    {
@@ -796,7 +802,7 @@ protected:
    {
       model.SetBlockingWait(common::Wait::None());
       tarvo::WaitNotice::Install({});
-      stepping = {};
+      stepping.reset();
       if (responders) {
          responders->Stop();
       }
@@ -833,12 +839,17 @@ protected:
       });
       unitsPort->StartLoopProcess();
       responders->Start();
-      stepping = std::jthread([this](std::stop_token stop) {
-         while (!stop.stop_requested()) {
-            sim->Step(100);
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-         }
-      });
+      // The simulated flight follows the clock, however late its thread
+      // runs: each step covers the time since the last.
+      stepping = std::make_unique<cantest::PassLoop>(
+         [this, last = common::GetTime()]() mutable {
+            const std::uint32_t now = common::GetTime();
+            if (const std::uint32_t dt = common::MsSince(last, now); dt >= StepMs) {
+               sim->Step(std::min(dt, MaxStepMs));
+               last = now;
+            }
+         },
+         1000);
       uploads.StartLoopProcess();
       handler.GetServiceHandler().PostSignOfLife();
       return uitest::WaitUntil([this] {
@@ -884,7 +895,7 @@ protected:
    std::optional<unitsim::Simulator> sim;
    std::optional<unitsim::RespondingUnits> responders;
    std::unique_ptr<can::LocalBusPort> unitsPort;
-   std::jthread stepping; // first to go: it steps the simulator
+   std::unique_ptr<cantest::PassLoop> stepping; // first to go: it steps the simulator
 };
 
 // The restore meets the engine unit stalling its transfers: its read shows
