@@ -480,8 +480,10 @@ protected:
    void TearDown() override
    {
       display.Kill();
-      sim.Signal(SIGTERM);
-      sim.Wait();
+      if (sim.Running()) {
+         sim.Signal(SIGTERM);
+         sim.Wait();
+      }
       if (!HasFailure() && !root.empty()) {
          fs::remove_all(root);
       }
