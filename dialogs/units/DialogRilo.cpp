@@ -414,9 +414,10 @@ bool DialogRilo::Save()
          can::UnitInfoBase::Wait(waitMs);
       }
    };
-   // Left before the burn, the unit goes back to its flash as after a
-   // refused list.
-   const bool ok = Send(SavingWait, [this, unit, &configure] {
+   // Left before the burn was asked, the unit goes back to its flash as
+   // after a refused list; once asked, the burn goes on in the unit.
+   bool burning = false;
+   const bool sent = Send(SavingWait, [this, unit, &configure, &burning] {
       if (!unit->DownloadChannels()) {
          return false;
       }
@@ -431,11 +432,12 @@ bool DialogRilo::Save()
       configure(9, 21, 10);
       if (can::UnitInfoRilo* u = m_unit.Get()) {
          TARVO_DEBUG(dialogs, "Burning Rilo.");
-         u->BurnFlash();
+         burning = u->BurnFlash();
          can::UnitInfoBase::Wait(10);
       }
       return true;
    });
+   const bool ok = sent || burning;
    if (!ok) {
       if (can::UnitInfoRilo* u = m_unit.Get()) {
          u->InitializeFromFlash();
