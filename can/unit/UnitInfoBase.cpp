@@ -437,29 +437,35 @@ int UnitInfoBase::StoreDownload(std::uint32_t /*dataId*/, const Message& /*messa
 
 bool UnitInfoBase::Download(std::uint32_t dataId, std::uint8_t parameter)
 {
-   // Emptied on every way out, also when the wait throws (the pilot left
-   // it): a buffer left filled refuses every later download to the unit.
-   struct Emptied
+   // On every way out, also when the wait throws (the pilot left it): a
+   // transfer this call started and did not see end is given up, so the
+   // next download starts at once, and the buffer is emptied (a buffer left
+   // filled refuses every later download to the unit). Under the handler
+   // mutex: the update thread reads the buffer while the requester sends.
+   struct GiveUp
    {
       std::vector<Register>& buffer;
-      ~Emptied()
+      bool started = false;
+      ~GiveUp()
       {
-         if (!buffer.empty()) {
-            auto lock = LockHandler();
-            buffer.clear();
+         if (!started && buffer.empty()) {
+            return;
          }
+         auto lock = LockHandler();
+         if (started && s_pOldServices != nullptr && IsTransferring(s_pOldServices->GetDownloadState())) {
+            s_pOldServices->ResetDownload();
+         }
+         buffer.clear();
       }
-   } emptied{m_downloadBuffer};
+   } giveUp{m_downloadBuffer};
    const std::size_t n = m_downloadBuffer.size();
    TARVO_LOG(can, "Download start to device ({}-{}): DataId({}), {} msgs.", GetHardwareName().toStdString().c_str(),
              m_node, dataId, static_cast<unsigned>(n));
    if (n > MaxDownloadValues) {
       TARVO_WARN(can, "   Error: Too many messages: {}.", static_cast<unsigned>(n));
-      m_downloadBuffer.clear();
       return false;
    }
    if (s_pOldServices == nullptr) {
-      m_downloadBuffer.clear();
       return false;
    }
    const std::uint32_t start = common::GetTime();
@@ -470,9 +476,9 @@ bool UnitInfoBase::Download(std::uint32_t dataId, std::uint8_t parameter)
          auto lock = LockHandler();
          started = s_pOldServices->StartDownloadService(m_node, static_cast<std::uint8_t>(n), dataId, parameter);
       }
+      giveUp.started = giveUp.started || started;
       if (!started) {
          TARVO_WARN(can, "   Error: Can't start");
-         m_downloadBuffer.clear();
          return false;
       }
       for (int poll = 0; poll < DownloadPolls; ++poll) {
@@ -483,7 +489,6 @@ bool UnitInfoBase::Download(std::uint32_t dataId, std::uint8_t parameter)
          }
          if (state == oldservice::DDS_A::InvalidDataB) {
             TARVO_WARN(can, "   Failed: State = {}", oldservice::DDS_A::GetStateText(state));
-            m_downloadBuffer.clear();
             return false;
          }
          if (state == oldservice::DDS_A::Sending || state == oldservice::DDS_A::SendingOff) {
@@ -496,7 +501,6 @@ bool UnitInfoBase::Download(std::uint32_t dataId, std::uint8_t parameter)
          }
          if (state == oldservice::DDS_A::Success) {
             TARVO_DEBUG(can, "   Success in {} ms", common::MsSince(start, common::GetTime()));
-            m_downloadBuffer.clear();
             return true;
          }
          break;
@@ -508,7 +512,6 @@ bool UnitInfoBase::Download(std::uint32_t dataId, std::uint8_t parameter)
    }
    TARVO_WARN(can, "   Giving up, download failed! Time elapsed {} ms.",
               static_cast<int>(common::MsSince(start, common::GetTime())));
-   m_downloadBuffer.clear();
    return false;
 }
 
@@ -518,6 +521,24 @@ bool UnitInfoBase::Upload(std::uint32_t dataId)
       return false;
    }
    const auto n = static_cast<std::uint8_t>(m_uploadBuffer.size());
+   // A transfer this call started and did not see end is given up on every
+   // way out, also when the wait throws (the pilot left it): the receive
+   // thread then stores no later frame into the buffer the caller empties
+   // and the next upload fills, and the next upload starts at once.
+   struct GiveUp
+   {
+      bool started = false;
+      ~GiveUp()
+      {
+         if (!started) {
+            return;
+         }
+         auto lock = LockHandler();
+         if (s_pOldServices != nullptr && IsTransferring(s_pOldServices->GetUploadState())) {
+            s_pOldServices->ResetUpload();
+         }
+      }
+   } giveUp;
    for (int waits = 0; IsTransferring(s_pOldServices->GetUploadState()); ++waits) {
       if (waits >= UploadBusyWaits) {
          TARVO_DEBUG(can, "   Failed: Upload service is busy.");
@@ -532,6 +553,7 @@ bool UnitInfoBase::Upload(std::uint32_t dataId)
          auto lock = LockHandler();
          started = s_pOldServices->StartUploadService(m_node, n, dataId);
       }
+      giveUp.started = giveUp.started || started;
       if (started) {
          int polls = 0;
          int state = oldservice::DUS_A::WaitConfirm;
@@ -561,20 +583,32 @@ bool UnitInfoBase::Upload(std::uint32_t dataId)
    return false;
 }
 
+bool UnitInfoBase::UploadInto(std::uint32_t dataId, int n, const std::function<void(const Register*)>& take)
+{
+   // Emptied on every way out, also when the wait throws.
+   struct Emptied
+   {
+      std::vector<Register>& buffer;
+      ~Emptied() { buffer.clear(); }
+   } emptied{m_uploadBuffer};
+   m_uploadBuffer.assign(static_cast<std::size_t>(n), Register{});
+   if (!Upload(dataId)) {
+      return false;
+   }
+   take(m_uploadBuffer.data());
+   return true;
+}
+
 bool UnitInfoBase::Upload(std::uint32_t dataId, std::uint32_t* out, int n)
 {
    if (out == nullptr || n <= 0 || n > 255) {
       return false;
    }
-   m_uploadBuffer.assign(static_cast<std::size_t>(n), Register{});
-   const bool ok = Upload(dataId);
-   if (ok) {
+   return UploadInto(dataId, n, [out, n](const Register* values) {
       for (int i = 0; i < n; ++i) {
-         out[i] = m_uploadBuffer[static_cast<std::size_t>(i)].u32;
+         out[i] = values[i].u32;
       }
-   }
-   m_uploadBuffer.clear();
-   return ok;
+   });
 }
 
 bool UnitInfoBase::Upload(std::uint32_t dataId, QVector<float>& out, int n)
@@ -585,15 +619,11 @@ bool UnitInfoBase::Upload(std::uint32_t dataId, QVector<float>& out, int n)
    if (out.isEmpty() || out.size() > 255) {
       return false;
    }
-   m_uploadBuffer.assign(static_cast<std::size_t>(out.size()), Register{});
-   const bool ok = Upload(dataId);
-   if (ok) {
+   return UploadInto(dataId, static_cast<int>(out.size()), [&out](const Register* values) {
       for (int i = 0; i < out.size(); ++i) {
-         out[i] = m_uploadBuffer[static_cast<std::size_t>(i)].AsFloat();
+         out[i] = values[i].AsFloat();
       }
-   }
-   m_uploadBuffer.clear();
-   return ok;
+   });
 }
 
 bool UnitInfoBase::StoreUploadMessage(const Message& message)

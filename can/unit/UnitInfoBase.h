@@ -13,6 +13,7 @@
 #include <QVector>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -187,6 +188,9 @@ private:
    };
 
    void StartSolInfo();
+   // Sizes the upload buffer to n values, uploads into it and hands the
+   // values to take when it succeeded; the buffer is emptied on every way out.
+   bool UploadInto(std::uint32_t dataId, int n, const std::function<void(const Register*)>& take);
    bool FillBytes(const std::uint8_t* bytes, int n);
 
    static int s_waitDepth;

@@ -8,6 +8,7 @@
 #include "can/unit/UnitInfoRilo.h"
 #include "dialogs/base/DialogProgress.h"
 #include "dialogs/parameter/DialogParamEdit.h"
+#include "foundation/parallel/Wait.h"
 #include "state/parameter/DefaultBands.h"
 #include "state/parameter/ParamStorage.h"
 #include "state/parameter/Parameter.h"
@@ -248,46 +249,67 @@ DialogParameters::SyncReport DialogParameters::Synchronize(const std::vector<can
       return report;
    }
    m_transferring = true;
+   // Cleared on every way out: while it stands the dialog does not close.
+   struct Transferring
+   {
+      bool& flag;
+      ~Transferring() { flag = false; }
+   } transferring{m_transferring};
    DialogProgress progress(QStringLiteral("Sending to ..."), QStringLiteral("Wase & Qeto & Tolva"), nullptr,
                            &m_host.model->GetWait());
    progress.show();
    progress.raise();
-   long long step = 0;
-   for (can::UnitInfoBase* unit : units) {
-      progress.SetString(UnitName(*unit));
-      int failed = 0;
-      for (auto& [id, p] : container.GetMap()) {
-         progress.SetProgress2(step, total);
-         ++step;
-         if (!IsSent(p)) {
+   // One wait the pilot can leave: the unit under way and those after it,
+   // and the other display, are then named as not sent.
+   std::size_t done = 0;
+   bool remoteDone = !remote;
+   const bool sent = common::WaitFor(*can::UnitInfoBase::s_wait, SendingWait, [&] {
+      long long step = 0;
+      for (can::UnitInfoBase* unit : units) {
+         progress.SetString(UnitName(*unit));
+         int failed = 0;
+         for (auto& [id, p] : container.GetMap()) {
+            progress.SetProgress2(step, total);
+            ++step;
+            if (!IsSent(p)) {
+               continue;
+            }
+            const std::vector<std::uint8_t> buffer = parameter::ParamStorage::GetParameterFB(&p);
+            if (!buffer.empty() && !unit->Download(can::oldservice::BufferDownloadCommand{0}, buffer)) {
+               ++failed;
+            }
+         }
+         ++done;
+         // A unit that missed a download keeps its stored settings.
+         if (failed > 0) {
+            report.failed.push_back(UnitName(*unit));
             continue;
          }
-         const std::vector<std::uint8_t> buffer = parameter::ParamStorage::GetParameterFB(&p);
-         if (!buffer.empty() && !unit->Download(can::oldservice::BufferDownloadCommand{0}, buffer)) {
-            ++failed;
+         if (unit->GetHardwareId() == TolvaHardwareId) {
+            unit->ConfigureU(TolvaStoreCode, 0, 0);
+         } else {
+            unit->BurnFlash();
          }
       }
-      // A unit that missed a download keeps its stored settings.
-      if (failed > 0) {
-         report.failed.push_back(UnitName(*unit));
-         continue;
+      if (remote) {
+         progress.SetString(QStringLiteral("Remote Tarvo"));
+         m_host.model->SaveParameters();
+         if (m_host.pushToDisplay && !m_host.pushToDisplay()) {
+            report.failed.push_back(QStringLiteral("Remote Tarvo"));
+         }
+         remoteDone = true;
       }
-      if (unit->GetHardwareId() == TolvaHardwareId) {
-         unit->ConfigureU(TolvaStoreCode, 0, 0);
-      } else {
-         unit->BurnFlash();
+   });
+   if (!sent) {
+      for (std::size_t i = done; i < units.size(); ++i) {
+         report.failed.push_back(UnitName(*units[i]));
       }
-   }
-   if (remote) {
-      progress.SetString(QStringLiteral("Remote Tarvo"));
-      m_host.model->SaveParameters();
-      if (m_host.pushToDisplay && !m_host.pushToDisplay()) {
+      if (!remoteDone) {
          report.failed.push_back(QStringLiteral("Remote Tarvo"));
       }
    }
    progress.hide();
    progress.close();
-   m_transferring = false;
    return report;
 }
 

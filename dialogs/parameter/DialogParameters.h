@@ -30,6 +30,8 @@ public:
    static constexpr std::uint8_t WaseHardwareId = 22;
    static constexpr std::uint8_t TolvaHardwareId = 18;
    static constexpr std::uint8_t TolvaStoreCode = 136;
+   // The named wait of a synchronize pass, as the pilot sees it.
+   static constexpr const char* SendingWait = "Sending PARAMETERS";
 
    DialogParameters(bool picker, const parameters::Host& host, QWidget* parent = nullptr);
    ~DialogParameters() override;

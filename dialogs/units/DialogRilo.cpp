@@ -1,6 +1,7 @@
 #include "dialogs/units/DialogRilo.h"
 
 #include "app/TarvoModel.h"
+#include "app/TarvoUnitInfoContainer.h"
 #include "can/unit/UnitInfoRilo.h"
 #include "dialogs/base/DialogListSelect.h"
 #include "dialogs/units/DialogRiloChannel.h"
@@ -9,6 +10,7 @@
 #include "dialogs/units/DialogRiloRawValue.h"
 #include "dialogs/units/DialogTank.h"
 #include "foundation/log/Log.h"
+#include "foundation/parallel/Wait.h"
 #include "foundation/text/Colors.h"
 #include "options/rilo/RiloText.h"
 #include "ui/menu/ItemType.h"
@@ -317,7 +319,8 @@ void DialogRilo::EditedChannel(int index, bool dirty)
    // A function has one channel: the others that had it are reset, and
    // then the whole list goes.
    const bool others = unit->GetData().channels.ResetChannelsWithSameFunction(c);
-   if (others ? unit->DownloadChannels() : unit->DownloadChannel(index)) {
+   if (Send(SendingWait,
+            [unit, others, index] { return others ? unit->DownloadChannels() : unit->DownloadChannel(index); })) {
       unit->ConfigureInitVariables();
    }
 }
@@ -332,9 +335,16 @@ void DialogRilo::ResetChannel(int index)
    const ::rilo::Channel before = *c;
    c->Reset();
    m_changed = m_changed || !(before == *c);
-   if (unit->DownloadChannel(index)) {
+   if (Send(SendingWait, [unit, index] { return unit->DownloadChannel(index); })) {
       unit->ConfigureInitVariables();
    }
+}
+
+// A channel download is one wait, the closing transfer another; left by the
+// pilot (or by the display's end) it has failed.
+bool DialogRilo::Send(const char* what, const std::function<bool()>& transfer)
+{
+   return common::WaitFor(*can::UnitInfoBase::s_wait, what, transfer).value_or(false);
 }
 
 void DialogRilo::RefreshChannels()
@@ -397,7 +407,6 @@ bool DialogRilo::Save()
    if (unit == nullptr) {
       return false;
    }
-   const bool ok = unit->DownloadChannels();
    // The waits let events through: the unit is looked up again after each.
    const auto configure = [this](std::uint8_t code, std::int32_t value, int waitMs) {
       if (can::UnitInfoRilo* u = m_unit.Get()) {
@@ -405,7 +414,13 @@ bool DialogRilo::Save()
          can::UnitInfoBase::Wait(waitMs);
       }
    };
-   if (ok) {
+   // Left before the burn was asked, the unit goes back to its flash as
+   // after a refused list; once asked, the burn goes on in the unit.
+   bool burning = false;
+   const bool sent = Send(SavingWait, [this, unit, &configure, &burning] {
+      if (!unit->DownloadChannels()) {
+         return false;
+      }
       configure(37, unit->GetEngineType(), 1);
       if (can::UnitInfoRilo* u = m_unit.Get()) {
          configure(38, u->GetSwitchFunction(), 1);
@@ -417,11 +432,16 @@ bool DialogRilo::Save()
       configure(9, 21, 10);
       if (can::UnitInfoRilo* u = m_unit.Get()) {
          TARVO_DEBUG(dialogs, "Burning Rilo.");
-         u->BurnFlash();
+         burning = u->BurnFlash();
          can::UnitInfoBase::Wait(10);
       }
-   } else {
-      unit->InitializeFromFlash();
+      return true;
+   });
+   const bool ok = sent || burning;
+   if (!ok) {
+      if (can::UnitInfoRilo* u = m_unit.Get()) {
+         u->InitializeFromFlash();
+      }
       m_unit.GetHost().Post(FailedText, 5000, 12000);
    }
    unit = m_unit.Get();

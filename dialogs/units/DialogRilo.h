@@ -6,6 +6,7 @@
 #include "ui/menu/MenuItemBase.h"
 
 #include <cstdint>
+#include <functional>
 
 namespace menu {
 class TreeMenu;
@@ -49,6 +50,9 @@ public:
    static constexpr int SwitchThresholdMin = 1300;
    static constexpr const char* FailedText = "Transfer to Rilo failed. Restoring old values.";
    static constexpr const char* GoneText = "RILO is not detected.";
+   // The named waits of its transfers, as the pilot sees them.
+   static constexpr const char* SendingWait = "Sending to ENGINE UNIT";
+   static constexpr const char* SavingWait = "Saving ENGINE UNIT";
    // Channel actions (the list's data).
    enum Action : int
    {
@@ -98,6 +102,8 @@ private:
    void OnWritten(std::string_view field);
    // The unit gone: said once, the dialog closes.
    bool CheckUnit();
+   // A transfer as a wait named `what`: false when it failed or was left.
+   static bool Send(const char* what, const std::function<bool()>& transfer);
 
    units::EngineUnit m_unit;
    ::rilo::EngineRecord m_record;

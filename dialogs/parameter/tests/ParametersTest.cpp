@@ -1,10 +1,12 @@
 // The parameter list: picker and edit mode, the predefined engine settings,
 // saving and restarting on close, and synchronize.
 
+#include "app/GuiWait.h"
 #include "can/IdTable.h"
 #include "can/port/LocalBus.h"
 #include "can/tests/support/TransferRig.h"
 #include "can/tests/support/UnitRig.h"
+#include "dialogs/base/tests/support/NoticePilot.h"
 #include "dialogs/parameter/DialogParamEdit.h"
 #include "dialogs/parameter/DialogParameters.h"
 #include "dialogs/parameter/tests/support/ParameterRig.h"
@@ -319,6 +321,33 @@ TEST_F(SynchronizeUnits, NothingStartsOrClosesWhileATransferRuns)
    EXPECT_EQ(lists, 0);
    EXPECT_TRUE(list.isVisible());
    EXPECT_EQ(list.result(), 0);
+   EXPECT_FALSE(list.IsTransferring());
+}
+
+// The pass meets a unit that answers nothing, under the display's wait: the
+// pass is one wait named for the pilot, which shows its notice once it
+// lasts, and Cancel there ends the pass: the units after it and the other
+// display get nothing, and every one of them is named as not sent.
+TEST_F(SynchronizeUnits, CancelOnTheNoticeEndsThePassAndNamesWhatWasNotSent)
+{
+   struct DisplaysWait
+   {
+      common::Wait* kept = std::exchange(can::UnitInfoBase::s_wait, &tarvo::GuiWait::Get());
+      ~DisplaysWait() { can::UnitInfoBase::s_wait = kept; }
+   } displaysWait;
+   dialogtest::NoticePilot pilot;
+   DialogParameters list(false, rig.host);
+   const DialogParameters::SyncReport report = list.Synchronize({&silentUnit, &waseUnit}, true);
+   EXPECT_EQ(pilot.shown, std::vector<std::string>{"Sending PARAMETERS ..."});
+   EXPECT_FALSE(wase.responders.GetDownload(5));
+   EXPECT_EQ(rig.pushes, 0);
+   std::vector<std::string> failed;
+   for (const QString& unit : report.failed) {
+      failed.push_back(unit.toStdString());
+   }
+   EXPECT_EQ(failed,
+             (std::vector<std::string>{silentUnit.GetHardwareName().toStdString() + ", SN: 22002",
+                                       waseUnit.GetHardwareName().toStdString() + ", SN: 22001", "Remote Tarvo"}));
    EXPECT_FALSE(list.IsTransferring());
 }
 

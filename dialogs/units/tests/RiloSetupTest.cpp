@@ -1,6 +1,8 @@
 // The engine unit's set-up: what it sends when it closes, the channel
 // actions' downloads, the switch input and the fuel-level parameters.
 
+#include "can/oldservice/NodeServiceFrame.h"
+#include "dialogs/base/tests/support/NoticePilot.h"
 #include "dialogs/units/DialogRilo.h"
 #include "dialogs/units/tests/support/EngineRig.h"
 #include "state/parameter/ParameterContainer.h"
@@ -9,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <bit>
 
 namespace {
@@ -269,6 +272,45 @@ TEST_F(RiloSetup, AUnitNoLongerListedIsSaidAndSentNothing)
    ASSERT_TRUE(UnitHeardAllSent());
    EXPECT_TRUE(Arrived(unit).empty());
    EXPECT_NE(rig.Messages().find(DialogRilo::GoneText), std::string::npos);
+}
+
+// A unit that answers nothing: the set-up's channel download and its closing
+// transfer are each a wait named for the pilot, which shows its notice once
+// it lasts, and Cancel there ends it (no further try); the closing transfer
+// left puts the unit back on its flash and says so.
+TEST_F(RiloSetup, TransfersToASilentUnitShowTheirNoticeAndCancelLeavesThem)
+{
+   ASSERT_TRUE(rig.List(230, 2, Serial));
+   Rilo()->GetData() = unitsim::EngineData(Channels());
+   std::atomic<int> tries{0};
+   can::LocalBusPort downloads(rig.bus, [&tries](const can::Message& m) {
+      if (m.GetId() == can::Id::ServiceRequest && m.GetDestination() == 230
+          && m.GetServiceCode() == static_cast<std::uint8_t>(can::oldservice::ServiceCode::DataDownload)
+          && m.GetDataType() == can::oldservice::DataType::MemId) {
+         ++tries;
+      }
+   });
+   downloads.StartLoopProcess();
+   std::vector<int> triesAtCancel;
+   std::vector<int> triesAtEnd;
+   {
+      dialogtest::NoticePilot pilot([&] { triesAtCancel.push_back(tries.load()); });
+      {
+         DialogRilo d(Unit());
+         d.ResetChannel(0);
+         triesAtEnd.push_back(tries.load());
+         d.SetRecordField("engine", 101);
+      }
+      triesAtEnd.push_back(tries.load());
+      EXPECT_EQ(pilot.shown, (std::vector<std::string>{"Sending to ENGINE UNIT ...", "Saving ENGINE UNIT ..."}));
+   }
+   downloads.StopLoopProcess();
+   ASSERT_EQ(triesAtCancel.size(), 2u);
+   for (std::size_t i = 0; i < triesAtCancel.size(); ++i) {
+      EXPECT_GT(triesAtCancel[i], i == 0 ? 0 : triesAtEnd[0]) << "the notice showed before the transfer tried";
+      EXPECT_LE(triesAtEnd[i], triesAtCancel[i] + 1) << "the transfer went on after Cancel on its notice";
+   }
+   EXPECT_NE(rig.Messages().find(DialogRilo::FailedText), std::string::npos) << rig.Messages();
 }
 
 } // namespace
