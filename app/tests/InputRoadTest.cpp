@@ -44,7 +44,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <utility>
 #include <vector>
 
 // The window system's entry for a mouse event with its own stamp, as Qt's
@@ -124,6 +123,22 @@ public:
 
 private:
    std::vector<std::string>& m_log;
+};
+
+// What of the keys reaches a widget, by direction and stamp ("down 101000").
+class KeysByStamp final : public QObject
+{
+public:
+   bool eventFilter(QObject*, QEvent* e) override
+   {
+      if (core::input_stamp::IsKey(e->type())) {
+         log.push_back(std::string(e->type() == QEvent::KeyPress ? "down " : "up ")
+                       + std::to_string(static_cast<const QKeyEvent*>(e)->timestamp()));
+      }
+      return false;
+   }
+
+   std::vector<std::string> log;
 };
 
 // The window system's clock where the test stamps its events itself: the
@@ -853,19 +868,7 @@ TEST_F(InputRoadTest, AKeyHeldIsOnePressUntilItsRealReleaseWhateverItsSourceRepe
 {
    Pad pad(log, "pad");
    Show(pad);
-   // What of the key reaches the window, by its stamps.
-   struct Keys final : QObject
-   {
-      bool eventFilter(QObject*, QEvent* e) override
-      {
-         if (core::input_stamp::IsKey(e->type())) {
-            log.push_back(std::string(e->type() == QEvent::KeyPress ? "down " : "up ")
-                          + std::to_string(static_cast<const QKeyEvent*>(e)->timestamp()));
-         }
-         return false;
-      }
-      std::vector<std::string> log;
-   } reached;
+   KeysByStamp reached;
    pad.installEventFilter(&reached);
    std::vector<std::string>& keys = reached.log;
    const auto key = [&](QEvent::Type type, std::uint32_t at, bool repeat) {
@@ -965,18 +968,7 @@ TEST_F(InputRoadTest, ARepeatOfAKeyWhosePressAWaitDroppedIsNothing)
 {
    Pad pad(log, "pad");
    Show(pad);
-   // What of the keys reaches the window: direction and stamp.
-   struct Keys final : QObject
-   {
-      bool eventFilter(QObject*, QEvent* e) override
-      {
-         if (core::input_stamp::IsKey(e->type())) {
-            made.emplace_back(e->type() == QEvent::KeyPress, static_cast<const QKeyEvent*>(e)->timestamp());
-         }
-         return false;
-      }
-      std::vector<std::pair<bool, unsigned long>> made;
-   } reached;
+   KeysByStamp reached;
    pad.installEventFilter(&reached);
    struct Case
    {
@@ -985,7 +977,7 @@ TEST_F(InputRoadTest, ARepeatOfAKeyWhosePressAWaitDroppedIsNothing)
    };
    for (const Case c : {Case{Qt::Key_Escape, tarvo::GuiWait::MaxRepeats}, Case{Qt::Key_Down, 0}}) {
       SCOPED_TRACE(c.key);
-      reached.made.clear();
+      reached.log.clear();
       clock.Advance(1000);
       const std::uint32_t t = clock.Now();
       const auto key = [&](QEvent::Type type, std::uint32_t at) {
@@ -1002,19 +994,21 @@ TEST_F(InputRoadTest, ARepeatOfAKeyWhosePressAWaitDroppedIsNothing)
       };
       // Made one by one while a blocking call polls the wait.
       std::vector<std::function<void()>> during;
-      std::vector<std::pair<bool, unsigned long>> expected;
+      std::vector<std::string> expected;
+      const auto down = [](std::uint32_t at) { return "down " + std::to_string(at); };
+      const auto up = [](std::uint32_t at) { return "up " + std::to_string(at); };
       for (int i = 0; i < c.tapsBefore; ++i) {
          const std::uint32_t at = t + i * 100;
          during.push_back([&key, at] { key(QEvent::KeyPress, at); });
          during.push_back([&key, at] { key(QEvent::KeyRelease, at + 40); });
-         expected.insert(expected.end(), {{true, at}, {false, at + 40}});
+         expected.insert(expected.end(), {down(at), up(at + 40)});
       }
       const std::uint32_t held = t + c.tapsBefore * 100;
       during.push_back([&key, held] { key(QEvent::KeyPress, held); });
       during.push_back([&repeat, held] { repeat(held + 660); });
       if (c.key == Qt::Key_Down) {
          // The turn held: one step, given back with its stamp.
-         expected.insert(expected.end(), {{true, held}, {false, held}});
+         expected.insert(expected.end(), {down(held), up(held)});
       }
       std::size_t next = 0;
       QTimer made;
@@ -1036,8 +1030,8 @@ TEST_F(InputRoadTest, ARepeatOfAKeyWhosePressAWaitDroppedIsNothing)
       key(QEvent::KeyPress, held + 1000);
       key(QEvent::KeyRelease, held + 1100);
       Settle();
-      expected.insert(expected.end(), {{true, held + 1000}, {false, held + 1100}});
-      EXPECT_EQ(reached.made, expected);
+      expected.insert(expected.end(), {down(held + 1000), up(held + 1100)});
+      EXPECT_EQ(reached.log, expected);
    }
 }
 
