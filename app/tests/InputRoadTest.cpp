@@ -125,6 +125,22 @@ private:
    std::vector<std::string>& m_log;
 };
 
+// What of the keys reaches a widget, by direction and stamp ("down 101000").
+class KeysByStamp final : public QObject
+{
+public:
+   bool eventFilter(QObject*, QEvent* e) override
+   {
+      if (core::input_stamp::IsKey(e->type())) {
+         log.push_back(std::string(e->type() == QEvent::KeyPress ? "down " : "up ")
+                       + std::to_string(static_cast<const QKeyEvent*>(e)->timestamp()));
+      }
+      return false;
+   }
+
+   std::vector<std::string> log;
+};
+
 // The window system's clock where the test stamps its events itself: the
 // test's own.
 void StampOnTheTestClock(common::FakeMonotonicClock& clock)
@@ -852,19 +868,7 @@ TEST_F(InputRoadTest, AKeyHeldIsOnePressUntilItsRealReleaseWhateverItsSourceRepe
 {
    Pad pad(log, "pad");
    Show(pad);
-   // What of the key reaches the window, by its stamps.
-   struct Keys final : QObject
-   {
-      bool eventFilter(QObject*, QEvent* e) override
-      {
-         if (core::input_stamp::IsKey(e->type())) {
-            log.push_back(std::string(e->type() == QEvent::KeyPress ? "down " : "up ")
-                          + std::to_string(static_cast<const QKeyEvent*>(e)->timestamp()));
-         }
-         return false;
-      }
-      std::vector<std::string> log;
-   } reached;
+   KeysByStamp reached;
    pad.installEventFilter(&reached);
    std::vector<std::string>& keys = reached.log;
    const auto key = [&](QEvent::Type type, std::uint32_t at, bool repeat) {
@@ -950,6 +954,84 @@ TEST_F(InputRoadTest, AKeyHeldIsOnePressUntilItsRealReleaseWhateverItsSourceRepe
       const std::uint32_t upAt = repeat == Repeat::Split ? end : t + 1000;
       EXPECT_EQ(keys, c.withdrawn ? (std::vector<std::string>{first, next, nextUp})
                                   : (std::vector<std::string>{first, "up " + std::to_string(upAt), next, nextUp}));
+   }
+}
+
+// A key whose press a wait dropped, then held down into its source's
+// repeat (X's release and press with one stamp, unmarked, the press read
+// after its release went on), during the wait and after it: a fourth press
+// of one key, beyond what the wait holds of it, and the knob's step folded
+// into the turn held. The repeats are nothing: the dropped press does not
+// act after all, the turn is the one step made, and the key's next press
+// after its real release acts.
+TEST_F(InputRoadTest, ARepeatOfAKeyWhosePressAWaitDroppedIsNothing)
+{
+   Pad pad(log, "pad");
+   Show(pad);
+   KeysByStamp reached;
+   pad.installEventFilter(&reached);
+   struct Case
+   {
+      int key;
+      int tapsBefore; // taps made during the wait before the press held down
+   };
+   for (const Case c : {Case{Qt::Key_Escape, tarvo::GuiWait::MaxRepeats}, Case{Qt::Key_Down, 0}}) {
+      SCOPED_TRACE(c.key);
+      reached.log.clear();
+      clock.Advance(1000);
+      const std::uint32_t t = clock.Now();
+      const auto key = [&](QEvent::Type type, std::uint32_t at) {
+         clock.Set(at);
+         QWindowSystemInterface::handleExtendedKeyEvent(pad.windowHandle(), at, type, c.key, Qt::NoModifier, 0, 0, 0);
+         QWindowSystemInterface::flushWindowSystemEvents();
+      };
+      const auto repeat = [&](std::uint32_t at) {
+         key(QEvent::KeyRelease, at);
+         if (!tarvo::GuiWait::Get().IsWaiting()) {
+            Settle(); // the release goes on before its press is read
+         }
+         key(QEvent::KeyPress, at);
+      };
+      // Made one by one while a blocking call polls the wait.
+      std::vector<std::function<void()>> during;
+      std::vector<std::string> expected;
+      const auto down = [](std::uint32_t at) { return "down " + std::to_string(at); };
+      const auto up = [](std::uint32_t at) { return "up " + std::to_string(at); };
+      for (int i = 0; i < c.tapsBefore; ++i) {
+         const std::uint32_t at = t + i * 100;
+         during.push_back([&key, at] { key(QEvent::KeyPress, at); });
+         during.push_back([&key, at] { key(QEvent::KeyRelease, at + 40); });
+         expected.insert(expected.end(), {down(at), up(at + 40)});
+      }
+      const std::uint32_t held = t + c.tapsBefore * 100;
+      during.push_back([&key, held] { key(QEvent::KeyPress, held); });
+      during.push_back([&repeat, held] { repeat(held + 660); });
+      if (c.key == Qt::Key_Down) {
+         // The turn held: one step, given back with its stamp.
+         expected.insert(expected.end(), {down(held), up(held)});
+      }
+      std::size_t next = 0;
+      QTimer made;
+      QObject::connect(&made, &QTimer::timeout, [&] {
+         if (next < during.size()) {
+            during[next++]();
+         }
+      });
+      made.start(0);
+      ASSERT_TRUE(apptest::PollUntil([&] { return next == during.size(); }));
+      made.stop();
+      Settle();
+      repeat(held + 700);
+      Settle();
+      repeat(held + 740);
+      Settle();
+      key(QEvent::KeyRelease, held + 800);
+      Settle();
+      key(QEvent::KeyPress, held + 1000);
+      key(QEvent::KeyRelease, held + 1100);
+      Settle();
+      expected.insert(expected.end(), {down(held + 1000), up(held + 1100)});
+      EXPECT_EQ(reached.log, expected);
    }
 }
 

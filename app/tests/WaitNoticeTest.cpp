@@ -46,11 +46,20 @@ void PostKey(QObject* to, int key)
    }
 }
 
+// The tests run on a clock of their own, which they move on themselves: the
+// notice's times (when it showed, when it went) are the test's, whatever the
+// machine's speed. Each test starts a second after the last one: the process
+// keeps its one wait, and with it when the last notice showed and went, and
+// a key made in the millisecond the notice went was made at it.
 class WaitNoticeTest : public ::testing::Test
 {
 protected:
+   static void SetUpTestSuite() { clock = std::make_unique<common::FakeMonotonicClock>(common::GetTime()); }
+   static void TearDownTestSuite() { clock.reset(); }
+
    void SetUp() override
    {
+      clock->Advance(1000);
       NoticeApp();
       tarvo::WaitNotice::Install([this](const QString& what, std::function<void()> leave) {
          shownFor = what.toStdString();
@@ -83,6 +92,7 @@ protected:
       });
    }
 
+   static std::unique_ptr<common::FakeMonotonicClock> clock;
    tarvo::GuiWait& wait = tarvo::GuiWait::Get();
    // The keys' releases as the key step gets them, during the wait and after.
    std::vector<int> during;
@@ -99,6 +109,8 @@ protected:
    std::function<void()> leave;
 };
 
+std::unique_ptr<common::FakeMonotonicClock> WaitNoticeTest::clock;
+
 // A second into the wait its notice shows. A key made before is held and
 // acts after the wait, on the window the pilot saw then (the notice's going
 // is nothing new to it); OK, Cancel and the knob made at the notice act at
@@ -109,8 +121,7 @@ TEST_F(WaitNoticeTest, ItShowsAfterASecondTakesTheKeysMadeAtItAndCancelLeavesThe
    main.setGeometry(0, 0, 800, 480);
    main.show();
    // The key is made after the main window showed, as the pilot's is.
-   const std::uint32_t mainShown = common::GetTime();
-   ASSERT_TRUE(apptest::LoopUntil([mainShown] { return common::GetTime() != mainShown; }));
+   clock->Advance(1);
    PostKey(&target, Qt::Key_Return); // taken by the wait's first poll, before the notice
    bool late = false;
    QTimer keys;
@@ -127,6 +138,7 @@ TEST_F(WaitNoticeTest, ItShowsAfterASecondTakesTheKeysMadeAtItAndCancelLeavesThe
    keys.start();
    const std::uint32_t start = common::GetTime();
    const std::optional<bool> read = NamedWait([&] {
+      clock->Advance(10); // the read takes its time
       if (!during.empty() && during.back() == Qt::Key_Escape && leave) {
          leave(); // the notice's Cancel
       }
@@ -140,6 +152,14 @@ TEST_F(WaitNoticeTest, ItShowsAfterASecondTakesTheKeysMadeAtItAndCancelLeavesThe
    EXPECT_FALSE(wait.GetNotice().IsShown());
    ASSERT_TRUE(apptest::LoopUntil([&] { return !wait.IsHoldingInput(); }));
    EXPECT_EQ(after, (std::vector<int>{Qt::Key_Return})) << "the key made before the notice was not given back once";
+
+   // The pilot's next keys: one made in the millisecond the notice went was
+   // made at it, and does nothing; one made a millisecond later acts.
+   PostKey(&target, Qt::Key_Escape);
+   clock->Advance(1);
+   PostKey(&target, Qt::Key_Down);
+   ASSERT_TRUE(apptest::LoopUntil([&] { return after.size() > 1; }));
+   EXPECT_EQ(after, (std::vector<int>{Qt::Key_Return, Qt::Key_Down}));
 }
 
 // A wait over in less than a second shows nothing and holds its keys as

@@ -23,6 +23,7 @@
 #include "app/input/KeyHandler.h"
 #include "app/TarvoModel.h"
 #include "app/TarvoUnitCAN.h"
+#include "logger/Log2Logger.h"
 #include "can/DirectNOD.h"
 #include "can/ReadRecord.h"
 #include "can/port/AbstractCanPort.h"
@@ -81,6 +82,7 @@ Q_GUI_EXPORT void qt_handleMouseEvent(QWindow* window, const QPointF& local, con
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -1319,6 +1321,47 @@ TEST_F(MainPanelTest, BaroRowShowsThePilotsPressureUnit)
    EXPECT_NEAR(hPa->upper, 1080.0f, 0.01f);
 }
 
+// No air data (the store holds 0, or a unit's marker): the baro row starts
+// from the setting the flight log kept from the last flight, not from the
+// standard atmosphere's.
+TEST_F(MainPanelTest, TheBaroRowStartsFromTheLoggedSettingWithoutAirData)
+{
+   // Off the board the log is written only below the data root.
+   tarvo::Model::DataFolders folders;
+   folders.flightLog = std::filesystem::path(common::GetRoot()) / "baro-flightlog.raw";
+   std::ofstream(folders.flightLog, std::ios::binary) << std::string(102400, '\0');
+   common::FakeMonotonicClock clock;
+   const auto run = [&clock](tarvo::Model& m, const std::function<bool()>& done) {
+      for (int i = 0; i < 4000 && !done(); ++i) {
+         clock.Advance(50);
+         m.Update50ms();
+      }
+      return done();
+   };
+   const auto running = [](const tarvo::Model& m) {
+      return [&m] { return m.GetLogger2()->GetState() == ::logger2::Logger::State::Running; };
+   };
+   constexpr float Logged = 1005.0f;
+   {
+      // The last flight: its setting goes into the log's next page.
+      can::DirectNOD nod;
+      tarvo::Model last(111, nod);
+      last.Initialize(nullptr, folders);
+      ASSERT_TRUE(run(last, running(last)));
+      nod.Store(can::Id::BaroCorrection, 0, can::StampedRegister(can::Register::FromFloat(Logged), clock.Now()));
+      ASSERT_TRUE(run(last, [&last] { return last.GetLogger2()->GetRing().GetWritePos() >= 2; }));
+   }
+   can::DirectNOD nod;
+   tarvo::Model next(111, nod);
+   next.Initialize(nullptr, folders);
+   ASSERT_TRUE(run(next, running(next)));
+   for (const float none : {0.0f, parameter::BelowRange}) {
+      SCOPED_TRACE(none);
+      nod.Store(can::Id::BaroCorrection, 0, can::StampedRegister(can::Register::FromFloat(none), clock.Now()));
+      EXPECT_FLOAT_EQ(panel::MakeBaroCorrectionMenuItem(&next)->value, Logged);
+   }
+}
+
 TEST_F(MainPanelTest, BrightnessNeverGoesBelowItsFloor)
 {
    auto row = panel::MakeBrightnessMenuItem(model.get());
@@ -1833,6 +1876,77 @@ TEST(GroupVerticalTest, TheCentreBlockSitsInTheMiddleOfWhatIsLeft)
    g.GetCenter()[0]->SetGeometry(QRect(0, 5, 100, 250));
    EXPECT_FALSE(g.Layout());
    EXPECT_EQ(g.GetCenter()[0]->GetGeometry().top(), 5);
+}
+
+// The main window's column of pop-up items, frame by frame: a front item
+// hidden lets those after it glide up by its height over the animation and
+// stays where it was itself; the centre block centres again in what is left;
+// shown again, it pushes them back down.
+TEST(GroupVerticalTest, TheDynamicColumnClosesUpOverAHiddenFrontItem)
+{
+   common::FakeMonotonicClock clock;
+   panel::GroupVerticalDynamic g(panel::GroupVertical::Align::Right);
+   g.SetGeometry(QRect(0, 0, 100, 300));
+   for (const QSize size : {QSize(80, 30), QSize(60, 40), QSize(70, 20)}) {
+      auto item = std::make_unique<panel::SimpleGroup>(QStringLiteral("front"));
+      item->SetGeometry(QRect(QPoint(), size));
+      g.AddToFront(std::move(item));
+   }
+   auto centre = std::make_unique<panel::SimpleGroup>(QStringLiteral("centre"));
+   centre->SetGeometry(QRect(0, 0, 50, 150));
+   g.AddToCenter(std::move(centre));
+   const std::vector<panel::AbstractItem*>& front = g.GetFront();
+   panel::AbstractItem& block = *g.GetCenter()[0];
+   // A frame as the group draws one: its visible children step their
+   // animations, then it lays them out again.
+   const auto frame = [&] {
+      for (const auto& child : g.GetChildren()) {
+         if (child->IsVisible()) {
+            child->Draw(nullptr);
+         }
+      }
+      return g.LayoutDynamic();
+   };
+   const auto tops = [&] {
+      return std::vector<int>{front[0]->GetGeometry().top(), front[1]->GetGeometry().top(),
+                              front[2]->GetGeometry().top(), block.GetGeometry().top()};
+   };
+   const auto settle = [&] {
+      frame();
+      clock.Advance(panel::AbstractItem::AnimationMs);
+      frame();
+   };
+   ASSERT_TRUE(g.Layout()); // 80 wide, right-aligned
+   settle();
+   // 90 high in front, 150 in the centre: 120 is above the middle.
+   EXPECT_EQ(tops(), (std::vector<int>{0, 30, 70, 120}));
+   EXPECT_EQ(front[1]->GetGeometry().left(), 20);
+   EXPECT_EQ(block.GetGeometry().left(), 30);
+
+   front[0]->SetVisible(false);
+   EXPECT_TRUE(frame());
+   clock.Advance(panel::AbstractItem::AnimationMs / 2);
+   frame();
+   EXPECT_EQ(front[1]->GetGeometry().top(), 15);
+   EXPECT_EQ(front[2]->GetGeometry().top(), 55);
+   EXPECT_TRUE(front[1]->IsMoving());
+   clock.Advance(panel::AbstractItem::AnimationMs / 2);
+   frame();
+   // 60 in front leaves room to centre the block on the middle.
+   EXPECT_EQ(tops(), (std::vector<int>{0, 0, 40, 75}));
+   EXPECT_FALSE(front[1]->IsMoving() || front[2]->IsMoving() || block.IsMoving());
+   EXPECT_EQ(front[2]->GetGeometry().left(), 10);
+
+   front[0]->SetVisible(true);
+   settle();
+   EXPECT_EQ(tops(), (std::vector<int>{0, 30, 70, 120}));
+
+   // Two hidden at once: the second stays at 30, not where the first was.
+   front[0]->SetVisible(false);
+   front[1]->SetVisible(false);
+   settle();
+   EXPECT_EQ(tops(), (std::vector<int>{0, 30, 0, 75}));
+   EXPECT_FALSE(front[0]->IsMoving() || front[1]->IsMoving()) << "a hidden item was sent somewhere";
 }
 
 } // namespace

@@ -96,6 +96,31 @@ TEST_F(NavigationCoreTest, LegsSwitchAtTheSquareLineAndNearTheWaypoint)
    EXPECT_NEAR(r.legs[3].azimuth, 0, 2e-3f);
 }
 
+// Standing still on a route being flown: no time to anything, but every
+// leg's bearing and distance as when moving, and the target's.
+TEST_F(NavigationCoreTest, AtSpeedZeroTheLegsKeepTheirBearingsAndDistances)
+{
+   core.SetRoute(Zigzag());
+   ASSERT_EQ(Fly(100, 2000).leg, 1);
+   const nav::CoreResult moving = Fly(100, 2000, 50);
+   const nav::CoreResult still = Fly(100, 2000, 0);
+   ASSERT_EQ(still.legs.size(), 4u);
+   EXPECT_EQ(still.legs[0], nav::CoreResult::Leg{}); // behind
+   for (std::size_t i = 1; i < still.legs.size(); ++i) {
+      SCOPED_TRACE(i);
+      EXPECT_GT(still.legs[i].distance, 7000);
+      EXPECT_EQ(still.legs[i].distance, moving.legs[i].distance);
+      EXPECT_EQ(still.legs[i].azimuth, moving.legs[i].azimuth);
+      EXPECT_GT(moving.legs[i].time, 0);
+      EXPECT_EQ(still.legs[i].time, 0);
+   }
+   EXPECT_NEAR(still.legs[2].azimuth, map::Pi / 2, 2e-3f); // the eastbound leg
+   const auto [azimuth, distance, time] = still.GetDesiredAzimuthDistanceTime();
+   EXPECT_EQ(azimuth, moving.desiredAzimuth);
+   EXPECT_NEAR(distance, 8000, 20);
+   EXPECT_EQ(time, 0.0f);
+}
+
 TEST_F(NavigationCoreTest, FarAheadPassesSeveralWaypointsAtOnceAndFinishes)
 {
    core.SetRoute(Zigzag());
