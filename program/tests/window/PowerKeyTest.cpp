@@ -789,6 +789,7 @@ protected:
       window->activateWindow();
       EXPECT_TRUE(QTest::qWaitFor([this] { return window->isActiveWindow(); }));
       commands.asked.clear();
+      countdowns = 0;
       tarvo::GuiWait& wait = tarvo::GuiWait::Get();
       const std::optional<bool> read = common::WaitFor(wait, "Reading ENGINE UNIT", [&] {
          clock.Advance(100);
@@ -855,23 +856,26 @@ TEST_F(AtTheNotice, APressStraddlingTheNoticeIsOneShortPress)
 // asked for.
 TEST_F(AtTheNotice, ACancelAfterALostReleaseLeavesTheRead)
 {
-   const std::optional<bool> read = Read(
-      [&](std::uint32_t start) {
-         for (std::uint32_t i = 0; i < 4; ++i) {
-            Key(Source::WindowSystem, QEvent::KeyPress, Qt::Key_Escape, start + 100 + i * 150);
-            if (i < 3) {
-               Key(Source::WindowSystem, QEvent::KeyRelease, Qt::Key_Escape, start + 180 + i * 150);
+   for (const Source source : {Source::WindowSystem, Source::Board}) {
+      SCOPED_TRACE(testing::Message() << "source " << static_cast<int>(source));
+      const std::optional<bool> read = Read(
+         [&](std::uint32_t start) {
+            for (std::uint32_t i = 0; i < 4; ++i) {
+               Key(source, QEvent::KeyPress, Qt::Key_Escape, start + 100 + i * 150);
+               if (i < 3) {
+                  Key(source, QEvent::KeyRelease, Qt::Key_Escape, start + 180 + i * 150);
+               }
             }
-         }
-      },
-      [&](std::uint32_t shownAt) {
-         Key(Source::WindowSystem, QEvent::KeyPress, Qt::Key_Escape, shownAt + 100);
-         Turn();
-         Key(Source::WindowSystem, QEvent::KeyRelease, Qt::Key_Escape, shownAt + 250);
-         Turn();
-      });
-   EXPECT_EQ(read, std::nullopt) << "the read was not left";
-   EXPECT_EQ(countdowns, 0);
+         },
+         [&](std::uint32_t shownAt) {
+            Key(source, QEvent::KeyPress, Qt::Key_Escape, shownAt + 100);
+            Turn();
+            Key(source, QEvent::KeyRelease, Qt::Key_Escape, shownAt + 250);
+            Turn();
+         });
+      EXPECT_EQ(read, std::nullopt) << "the read was not left";
+      EXPECT_EQ(countdowns, 0);
+   }
 }
 
 // OK held at the notice is its OK, however long: the read is left and no
