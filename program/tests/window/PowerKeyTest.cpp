@@ -817,9 +817,10 @@ protected:
 
 // A key pressed in the read's first second, when nothing shows yet, and
 // released 0.1 s after its notice showed (0.4 s in all) is one short press
-// after the read, whatever window took its release: the notice (which goes
-// with the read), the main window the notice has just blocked (X's focus
-// not there yet), or the board's keys. Nothing long comes of it.
+// after the read (a knob step one step), whatever window took its release:
+// the notice (which goes with the read), the main window the notice has
+// just blocked (X's focus not there yet), or the board's keys. Nothing long
+// comes of it.
 TEST_F(AtTheNotice, APressStraddlingTheNoticeIsOneShortPress)
 {
    enum class To
@@ -828,10 +829,23 @@ TEST_F(AtTheNotice, APressStraddlingTheNoticeIsOneShortPress)
       BlockedMain,
       Board,
    };
-   for (const int key : {Qt::Key_Escape, Qt::Key_Return, Qt::Key_F1}) {
+   // The application menu's showings: a short OK on the chart opens it (the
+   // X focus settling after the notice may close it again).
+   struct Shows final : QObject
+   {
+      bool eventFilter(QObject*, QEvent* e) override
+      {
+         count += e->type() == QEvent::Show ? 1 : 0;
+         return false;
+      }
+      int count = 0;
+   } menuShows;
+   window->GetApplicationMenu().installEventFilter(&menuShows);
+   for (const int key : {Qt::Key_Escape, Qt::Key_Return, Qt::Key_F1, Qt::Key_Down}) {
       for (const To to : {To::Notice, To::BlockedMain, To::Board}) {
          SCOPED_TRACE(testing::Message() << "key " << std::hex << key << ", released to " << static_cast<int>(to));
          window->GetApplicationMenu().hide();
+         menuShows.count = 0;
          const Source source = to == To::Board ? Source::Board : Source::WindowSystem;
          const std::optional<bool> read = Read(
             [&](std::uint32_t start) { Key(source, QEvent::KeyPress, key, start + 700); },
@@ -845,7 +859,7 @@ TEST_F(AtTheNotice, APressStraddlingTheNoticeIsOneShortPress)
          EXPECT_EQ(commands.asked, std::vector<int>{}) << "a long page key";
          EXPECT_EQ(window->GetPanels().GetCurrentRole(), key == Qt::Key_F1 ? panel::Role::Classic : panel::Role::Chart)
             << "not one short page key, or a long OK";
-         EXPECT_EQ(window->GetApplicationMenu().isVisible(), key == Qt::Key_Return) << "not one short OK";
+         EXPECT_EQ(menuShows.count, key == Qt::Key_Return ? 1 : 0) << "not one short OK";
       }
    }
 }
