@@ -187,18 +187,32 @@ bool GuiWait::Hold(QObject* target, const QEvent& event, std::uint32_t madeAt)
       // The release of a press folded into a turn or dropped goes with it,
       // also once nothing is held any more.
       const auto& up = static_cast<const QKeyEvent&>(event);
-      int& drop = CountOf(m_releasesToDrop, up.key());
-      if (drop > 0) {
-         --drop;
+      if (PaysOwed(up.key())) {
          if (target->isWindowType()) {
-            NoteDroppedRelease(up);
+            NoteDroppedRelease(up, madeAt);
          }
          return true;
       }
+      // A press and its release are one: the release goes where its press
+      // went, whatever window showed since (the wait's notice, which is gone
+      // when they are given back).
+      if (const Held* press = OpenPress(up.key()); press != nullptr && press->target != nullptr) {
+         target = press->target;
+      }
    }
-   if (event.type() == QEvent::KeyPress && target->isWindowType()
-       && DropsRepeat(target, static_cast<const QKeyEvent&>(event))) {
-      return true;
+   if (event.type() == QEvent::KeyPress) {
+      const auto& press = static_cast<const QKeyEvent&>(event);
+      if (target->isWindowType() && DropsRepeat(target, press)) {
+         return true;
+      }
+      Lapse(press.key());
+      if (const auto known = std::find_if(m_pressedAt.begin(), m_pressedAt.end(),
+                                          [&press](const auto& p) { return p.first == press.key(); });
+          known != m_pressedAt.end()) {
+         known->second = madeAt;
+      } else {
+         m_pressedAt.emplace_back(press.key(), madeAt);
+      }
    }
    // A key's release from the window system may be half of a repeat of a
    // key still held (X sends a release and a press with one stamp, and Qt
@@ -227,13 +241,54 @@ bool GuiWait::Hold(QObject* target, const QEvent& event, std::uint32_t madeAt)
    }
    const int step = KnobStep(event);
    if (step != 0) {
-      ++CountOf(m_releasesToDrop, static_cast<const QKeyEvent&>(event).key());
+      Owe(static_cast<const QKeyEvent&>(event).key(), target);
    } else if (event.type() == QEvent::KeyPress) {
       ++CountOf(m_pressesHeld, static_cast<const QKeyEvent&>(event).key());
    }
    Insert(Held{madeAt, target, std::move(copy), {}, step});
    Schedule();
    return true;
+}
+
+const GuiWait::Held* GuiWait::OpenPress(int key) const
+{
+   for (auto held = m_held.rbegin(); held != m_held.rend(); ++held) {
+      if (held->event != nullptr && core::input_stamp::IsKey(held->event->type())
+          && static_cast<const QKeyEvent&>(*held->event).key() == key) {
+         return held->event->type() == QEvent::KeyPress ? &*held : nullptr;
+      }
+   }
+   return nullptr;
+}
+
+void GuiWait::Owe(int key, const QObject* target)
+{
+   Lapse(key);
+   m_releasesToDrop.push_back({key, target});
+}
+
+void GuiWait::Lapse(int key)
+{
+   if (std::erase_if(m_releasesToDrop, [key](const Owed& owed) { return owed.key == key; }) > 0) {
+      TARVO_LOG(app, "Key {:x} pressed anew: the release owed for its last press never came", key);
+   }
+}
+
+bool GuiWait::PaysOwed(int key)
+{
+   return std::erase_if(m_releasesToDrop, [key](const Owed& owed) { return owed.key == key; }) > 0;
+}
+
+void GuiWait::LoseReleases(const QObject* window)
+{
+   std::erase_if(m_releasesToDrop, [window](const Owed& owed) {
+      if (owed.target != window) {
+         return false;
+      }
+      TARVO_LOG(app, "Key {:x}: the release owed for its press may be lost with its window, and is owed no more",
+                owed.key);
+      return true;
+   });
 }
 
 bool GuiWait::Folds(QObject* target, const QEvent& event)
@@ -244,7 +299,7 @@ bool GuiWait::Folds(QObject* target, const QEvent& event)
       if (!sameTarget || last->steps == 0 || !SameKnob(*last->event, event)) {
          return false;
       }
-      ++CountOf(m_releasesToDrop, static_cast<const QKeyEvent&>(event).key());
+      Owe(static_cast<const QKeyEvent&>(event).key(), target);
       const int turn = last->steps + step;
       if (std::abs(turn) > MaxKnobSteps) {
          if (std::abs(last->steps) == MaxKnobSteps) {
@@ -265,7 +320,7 @@ bool GuiWait::Folds(QObject* target, const QEvent& event)
          return false;
       }
       TARVO_LOG(app, "Key {:x} pressed again during a wait ({} held): dropped", key.key(), MaxRepeats);
-      ++CountOf(m_releasesToDrop, key.key());
+      Owe(key.key(), target);
       return true;
    }
    if (IsMoveOnly(event) && sameTarget && last->event->type() == event.type() && IsMoveOnly(*last->event)) {
@@ -383,6 +438,21 @@ void GuiWait::GiveBackNext()
    if (next.event == nullptr) {
       return;
    }
+   if (next.target == nullptr) {
+      // Its window went meanwhile: nothing takes it. A key's press that went
+      // on is then not followed by its release, and is forgotten.
+      const bool release = next.event->type() == QEvent::KeyRelease;
+      const int key = core::input_stamp::IsKey(next.event->type()) ? static_cast<const QKeyEvent&>(*next.event).key() : 0;
+      TARVO_LOG(app, "Input held through a wait (event {}, key {:x}) is dropped: its window has gone",
+                static_cast<int>(next.event->type()), key);
+      if (next.event->type() == QEvent::KeyPress && next.steps == 0) {
+         --CountOf(m_pressesHeld, key);
+      }
+      if (release && m_releaseLost) {
+         m_releaseLost(key);
+      }
+      return;
+   }
    if (next.steps != 0) {
       // The turn: as many presses and releases as it has steps.
       const auto& made = static_cast<const QKeyEvent&>(*next.event);
@@ -400,8 +470,8 @@ void GuiWait::GiveBackNext()
    if (next.event->type() == QEvent::KeyPress) {
       --CountOf(m_pressesHeld, static_cast<const QKeyEvent&>(*next.event).key());
    }
+   Send(next.target, *next.event);
    if (next.target != nullptr) {
-      Send(next.target, *next.event);
       SynthesizeMouse(next.target, *next.event);
    }
 }
@@ -445,15 +515,23 @@ bool GuiWait::FollowsHeld(const QEvent& event) const
    }
 }
 
-void GuiWait::NoteDroppedRelease(const QKeyEvent& release)
+void GuiWait::NoteDroppedRelease(const QKeyEvent& release, std::uint32_t madeAt)
 {
+   const DroppedRelease dropped{release.key(), release.timestamp(), madeAt};
    const auto kept = std::find_if(m_droppedReleases.begin(), m_droppedReleases.end(),
-                                  [&release](const auto& d) { return d.first == release.key(); });
+                                  [&release](const DroppedRelease& d) { return d.key == release.key(); });
    if (kept != m_droppedReleases.end()) {
-      kept->second = release.timestamp();
+      *kept = dropped;
    } else {
-      m_droppedReleases.emplace_back(release.key(), release.timestamp());
+      m_droppedReleases.push_back(dropped);
    }
+}
+
+bool GuiWait::HeldToRepeat(int key, std::uint32_t releasedAt) const
+{
+   const auto known =
+      std::find_if(m_pressedAt.begin(), m_pressedAt.end(), [key](const auto& p) { return p.first == key; });
+   return known == m_pressedAt.end() || core::input_stamp::HeldPastRepeatDelay(known->second, releasedAt);
 }
 
 bool GuiWait::DropsRepeat(const QObject* target, const QKeyEvent& press)
@@ -462,25 +540,28 @@ bool GuiWait::DropsRepeat(const QObject* target, const QKeyEvent& press)
    // A release the bounds dropped, and now its press: the key is still held,
    // and the release to drop is its real one.
    const auto dropped = std::find_if(m_droppedReleases.begin(), m_droppedReleases.end(),
-                                     [key](const auto& d) { return d.first == key; });
+                                     [key](const DroppedRelease& d) { return d.key == key; });
    if (dropped != m_droppedReleases.end()) {
-      const bool pair = dropped->second == press.timestamp();
+      const bool pair = dropped->stamp == press.timestamp() && HeldToRepeat(key, dropped->madeAt);
       m_droppedReleases.erase(dropped);
       if (pair) {
-         ++CountOf(m_releasesToDrop, key);
+         Owe(key, target);
          TARVO_DEBUG(app, "Key {:x} repeated by its source: one press until its release", key);
          return true;
       }
    }
-   // The key's last event held is its release with this press's stamp: the
-   // source's repeat of a key still down, both halves gone at once (they
-   // may come in two reads), so the pair never counts as a press held.
+   // The key's last event held is its release with this press's stamp, after
+   // a hold long enough to repeat: the source's repeat of a key still down,
+   // both halves gone at once (they may come in two reads), so the pair
+   // never counts as a press held. With one stamp after a shorter hold they
+   // are two presses stamped in one batch.
    const auto last = std::find_if(m_held.rbegin(), m_held.rend(), [key](const Held& h) {
       return h.event != nullptr && core::input_stamp::IsKey(h.event->type())
           && static_cast<const QKeyEvent&>(*h.event).key() == key;
    });
-   if (last == m_held.rend() || last->event->type() != QEvent::KeyRelease || last->target != target
-       || static_cast<const QKeyEvent&>(*last->event).timestamp() != press.timestamp()) {
+   if (last == m_held.rend() || last->event->type() != QEvent::KeyRelease
+       || static_cast<const QKeyEvent&>(*last->event).timestamp() != press.timestamp()
+       || !HeldToRepeat(key, last->madeAt)) {
       return false;
    }
    m_held.erase(std::next(last).base());

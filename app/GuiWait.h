@@ -114,6 +114,14 @@ public:
    // it.
    void At(std::uint32_t at, std::function<void()> judgement);
 
+   // Told of a key's release that was held and could not be given back (the
+   // window it was for has gone): the key's press is to be forgotten, so no
+   // long press comes of it.
+   void SetReleaseLost(std::function<void(int key)> lost) { m_releaseLost = std::move(lost); }
+   // The window hid or a modal window blocked it: a key's release owed for
+   // a press that went there may never come, and is owed no more.
+   void LoseReleases(const QObject* window);
+
 protected:
    bool event(QEvent* event) override;
 
@@ -143,11 +151,22 @@ private:
    // True when the event goes on with input held (a release, a move or the
    // end of a touch whose press is in the queue).
    bool FollowsHeld(const QEvent& event) const;
+   // The key's press held and not yet followed by its release; null when
+   // there is none.
+   const Held* OpenPress(int key) const;
+   // A release is owed for the key's press now taken (folded or dropped):
+   // the release that comes for it goes with it.
+   void Owe(int key, const QObject* target);
+   // A press of the key anew: the release owed for its last press was lost
+   // on its way, and is owed no more.
+   void Lapse(int key);
+   // True when the release pays what is owed for its press (it is dropped).
+   bool PaysOwed(int key);
    // True when the press is half of the source's repeat of a key still down
    // (a release and a press with one stamp, unmarked): its release is held,
    // or was dropped by the bounds, and the pair is nothing.
    bool DropsRepeat(const QObject* target, const QKeyEvent& press);
-   void NoteDroppedRelease(const QKeyEvent& release);
+   void NoteDroppedRelease(const QKeyEvent& release, std::uint32_t madeAt);
    void Send(QObject* target, QEvent& event);
    // A touch given back that no widget took: the mouse event Qt makes of
    // it, given back the same way.
@@ -172,13 +191,31 @@ private:
    const QEvent* m_givingBack = nullptr;
    const QObject* m_givingBackTo = nullptr;
    std::deque<Held> m_held;
-   // Held presses per key, and releases to drop (their presses folded or
-   // dropped), per key.
+   // Held presses per key.
    std::vector<std::pair<int, int>> m_pressesHeld;
-   std::vector<std::pair<int, int>> m_releasesToDrop;
-   // The stamp of the last release of a key from the window system that the
-   // bounds dropped: a press with it is that release's repeat.
-   std::vector<std::pair<int, unsigned long>> m_droppedReleases;
+   // A release to drop, owed for the last press of its key (folded into a
+   // turn or dropped), with where that press went.
+   struct Owed
+   {
+      int key = 0;
+      const QObject* target = nullptr; // compared only: it may have gone
+   };
+   std::vector<Owed> m_releasesToDrop;
+   std::function<void(int key)> m_releaseLost;
+   // The last release of a key from the window system that the bounds
+   // dropped: a press with its stamp is that release's repeat, when the key
+   // was held long enough to repeat.
+   struct DroppedRelease
+   {
+      int key = 0;
+      unsigned long stamp = 0; // the window system's
+      std::uint32_t madeAt = 0;
+   };
+   std::vector<DroppedRelease> m_droppedReleases;
+   // When each key was last pressed (not a repeat): a release and a press
+   // with one stamp are its repeat only after a hold its source repeats.
+   std::vector<std::pair<int, std::uint32_t>> m_pressedAt;
+   bool HeldToRepeat(int key, std::uint32_t releasedAt) const;
    // The touch point Qt's tap follows, as Qt picks it: the first of a
    // touch's begin.
    int m_tapPoint = -1;

@@ -147,6 +147,7 @@ TarvoApplication::TarvoApplication(int& argc, char** argv, update::ModelData& bo
          m_keyHandler->Withdraw(key);
       }
    });
+   m_road->SetHeldOn([this](int key) { return m_keyHandler && m_keyHandler->HoldOn(key); });
    m_road->Install();
    TARVO_OUT(app, "Construct exit duration {} ms", common::GetTime() - constructed);
    std::fflush(stdout);

@@ -46,6 +46,23 @@ bool MainPanel::OfferToAll(const QPoint& overlayPoint, const QPoint& panelPoint,
    return active != nullptr && offer(*active, panelPoint);
 }
 
+namespace {
+
+// No other window of the display is in front of the main window.
+bool HasTheKeys(const QWidget* main)
+{
+   // Another of the display's windows in front has them. With no window
+   // active, or a window active that has gone, the X focus is on its way (a
+   // window over this one has just gone, and nothing hands the focus on but
+   // the display itself): the keys are this window's, and a key given back
+   // after a wait then acts here.
+   const QWidget* active = QApplication::activeWindow();
+   return QApplication::activeModalWidget() == nullptr && QApplication::activePopupWidget() == nullptr
+       && (active == nullptr || active == main || !active->isVisible());
+}
+
+} // namespace
+
 bool MainPanel::HandleOk()
 {
    NoteInput();
@@ -57,7 +74,7 @@ bool MainPanel::HandleOk()
          }
       }
    }
-   if (!isActiveWindow()) {
+   if (!HasTheKeys(this)) {
       return false;
    }
    return OfferOk();

@@ -19,6 +19,10 @@ public:
    virtual bool HandleKnob(bool clockwise) = 0;
    // True turns the stick-grip knob's direction round for this receiver.
    virtual bool IsFikoReversed() const { return false; }
+   // True for a window that alone has the keys while it shows (the wait's
+   // notice, the power-off countdown): OK held long is its OK too, and opens
+   // no page behind it.
+   virtual bool TakesLongOk() const { return false; }
 };
 
 } // namespace core

@@ -2,6 +2,7 @@
 
 #include "app/GuiWait.h"
 #include "app/base/ViewChange.h"
+#include "app/input/BlockedKeys.h"
 #include "app/input/DesktopKeys.h"
 #include "app/input/KeyFocus.h"
 #include "app/input/KeyHandler.h"
@@ -17,7 +18,10 @@
 namespace core {
 
 InputRoad::InputRoad(KeyFocus* focus, KeyStage keys, QObject* parent)
-   : QObject(parent), m_focus(focus), m_keys(std::move(keys))
+   : QObject(parent), m_focus(focus), m_keys(std::move(keys)),
+     m_blocked(std::make_unique<BlockedKeys>([this](const QWindow* window, std::uint32_t madeAt) {
+        return m_gate.MadeBeforeShowing(window, madeAt);
+     }))
 {
 }
 
@@ -25,6 +29,7 @@ InputRoad::~InputRoad()
 {
    if (m_installed) {
       ViewChange::Listen({});
+      tarvo::GuiWait::Get().SetReleaseLost({});
       if (QCoreApplication::instance() != nullptr) {
          QCoreApplication::instance()->removeEventFilter(this);
       }
@@ -39,6 +44,8 @@ void InputRoad::Install()
    }
    app->installEventFilter(this);
    m_installed = true;
+   m_blocked->Install();
+   tarvo::GuiWait::Get().SetReleaseLost([this](int key) { m_gate.LoseRelease(key); });
    ViewChange::Listen([this](QWidget* window, const QRect& area) {
       if (m_gate.NoteChanged(window->windowHandle(), area)) {
          CancelTouch(window->windowHandle());
@@ -84,7 +91,10 @@ bool InputRoad::ToKeys(AbstractKeyHandler* handler, QObject* watched, QKeyEvent&
    // Only the stick grip's events carry Shift alone.
    const bool fromFiko = !desktop && key.modifiers() == Qt::ShiftModifier;
    if (source == InputSource::WindowSystem) {
-      return handler->HandleKeyEventAt(code, pressed, fromFiko, input_stamp::WindowSystemToMonotonic(key.timestamp()));
+      // X repeats a key held as a release and a press with one stamp.
+      const bool x = QGuiApplication::platformName() == QLatin1String("xcb");
+      return handler->HandleKeyEventAt(code, pressed, fromFiko, input_stamp::WindowSystemToMonotonic(key.timestamp()),
+                                       x);
    }
    if (source != InputSource::Posted && key.timestamp() != 0) {
       return handler->HandleKeyEventAt(code, pressed, fromFiko, static_cast<std::uint32_t>(key.timestamp()));
@@ -171,6 +181,7 @@ bool InputRoad::eventFilter(QObject* watched, QEvent* event)
       if (watched->isWindowType()) {
          auto* window = static_cast<QWindow*>(watched);
          if (event->type() == QEvent::Hide) {
+            wait.LoseReleases(window);
             CancelTouch(window);
          } else if (window->type() == Qt::Popup || window->modality() != Qt::NonModal) {
             CancelTouches(window);
@@ -180,6 +191,7 @@ bool InputRoad::eventFilter(QObject* watched, QEvent* event)
    case QEvent::WindowBlocked:
       m_gate.Note(watched, *event);
       if (watched->isWindowType()) {
+         wait.LoseReleases(watched);
          CancelTouch(static_cast<QWindow*>(watched));
       }
       break;

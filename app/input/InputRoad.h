@@ -6,12 +6,14 @@
 #include <QObject>
 
 #include <functional>
+#include <memory>
 
 class QKeyEvent;
 
 namespace core {
 
 class AbstractKeyHandler;
+class BlockedKeys;
 class KeyFocus;
 
 // The one road of the pilot's input: keys, knob, touches and pointer, from
@@ -29,6 +31,9 @@ class KeyFocus;
 //   4. the key handler (the stage the application gives): OK, Cancel, the
 //      knob and the unit's keys;
 //   5. the window, as Qt delivers it.
+// A key the window system sends to a window that a modal window blocks
+// (before its focus reaches the new window) takes the road too
+// (BlockedKeys), where Qt would drop it.
 // A window that stops getting the pointer while a finger is down (a modal
 // dialog or the message pop-up opens over it, it is blocked or hidden), or
 // whose view changes under the finger (a page switch), is sent a
@@ -50,6 +55,9 @@ public:
    // Told of a key withdrawn from the key handler: it was down when a
    // window that takes keys showed, and its release will not come.
    void SetWithdraw(std::function<void(int key)> withdraw) { m_gate.SetWithdraw(std::move(withdraw)); }
+   // Told of a key's release that went on and was half of its source's
+   // repeat: true when the key handler held it back, and holds the key on.
+   void SetHeldOn(std::function<bool(int key)> heldOn) { m_gate.SetHeldOn(std::move(heldOn)); }
 
    // A desktop keyboard where no key handler reads the unit's keys:
    // Return, Escape and the arrows act as OK, Cancel and the knob
@@ -73,6 +81,9 @@ private:
    KeyFocus* m_focus;
    KeyStage m_keys;
    WindowGate m_gate;
+   // Keys sent to a window a modal window blocks, which Qt would drop: on
+   // this road all the same.
+   std::unique_ptr<BlockedKeys> m_blocked;
    bool m_installed = false;
 };
 

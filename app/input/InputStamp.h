@@ -59,6 +59,20 @@ using ClockReader = std::function<std::optional<std::uint32_t>()>;
 void SetWindowSystemClockReader(ClockReader reader);
 inline constexpr std::uint32_t ReadAgainMs = 60000;
 
+// A window system repeats a key held past its repeat delay (X: a release
+// and a press with one stamp, unmarked when Qt has not seen the press yet).
+// No repeat delay is shorter than this: a release and a press with one
+// stamp that end a shorter hold are two presses, stamped in one batch by a
+// source that stamps when it reads (a stalled X server, Qt's own clock on
+// the board).
+inline constexpr std::int32_t ShortestRepeatDelayMs = 150;
+// True when a key pressed at pressedAt and released at releasedAt
+// (monotonic ms) was held long enough for its source to repeat it.
+inline bool HeldPastRepeatDelay(std::uint32_t pressedAt, std::uint32_t releasedAt) noexcept
+{
+   return static_cast<std::int32_t>(releasedAt - pressedAt) >= ShortestRepeatDelayMs;
+}
+
 // A copy of a key, pointer, touch or wheel event with its stamp; null for
 // any other event.
 std::unique_ptr<QEvent> Clone(const QEvent& event);

@@ -1,6 +1,7 @@
 #include "app/input/KeyHandler.h"
 
 #include "app/base/AbstractInput.h"
+#include "app/input/InputStamp.h"
 #include "app/input/KeyFocus.h"
 #include "foundation/log/Log.h"
 #include "foundation/time/MonotonicClock.h"
@@ -28,11 +29,14 @@ AbstractInput* AbstractKeyHandler::FindFocusedInput() const
    return KeyFocus::InputOf(KeyFocus::Receiver(nullptr));
 }
 
-bool AbstractKeyHandler::HandleKeyEventAt(int key, bool pressed, bool fromFiko, std::uint32_t madeAt)
+bool AbstractKeyHandler::HandleKeyEventAt(int key, bool pressed, bool fromFiko, std::uint32_t madeAt,
+                                          bool repeatedUnmarked)
 {
    m_madeAt = madeAt;
+   m_repeatedUnmarked = repeatedUnmarked;
    const bool used = HandleKeyEvent(key, pressed, fromFiko);
    m_madeAt.reset();
+   m_repeatedUnmarked = false;
    return used;
 }
 
@@ -139,6 +143,12 @@ bool KeyHandlerV3::HandleButtonOK(int key, bool longPress)
    }
    TARVO_DEBUG(app, "OK pressed {}", static_cast<const void*>(m_input));
    if (longPress) {
+      // The wait's notice and the power-off countdown have the keys alone:
+      // a firm press on their one choice is theirs, and no page opens
+      // behind them.
+      if (m_input != nullptr && m_input->TakesLongOk()) {
+         return m_input->HandleOk();
+      }
       m_target.Window().ActivatePanel(OptionsRole);
       return true;
    }
@@ -202,10 +212,36 @@ void KeyHandlerV3A20::Withdraw(int key)
 {
    Remove(m_pressed, key);
    Remove(m_longFired, key);
+   if (m_releasing && m_releasing->key == key) {
+      m_releasing.reset();
+   }
+}
+
+bool KeyHandlerV3A20::HoldOn(int key)
+{
+   if (!m_releasing || m_releasing->key != key) {
+      return false;
+   }
+   m_releasing.reset(); // its press stays, with its time
+   return true;
+}
+
+void KeyHandlerV3A20::ActOnRelease()
+{
+   if (!m_releasing) {
+      return;
+   }
+   const int key = m_releasing->key;
+   m_releasing.reset();
+   Remove(m_pressed, key);
+   AbstractKeyHandler::HandleKeyEvent(key, false, false);
 }
 
 bool KeyHandlerV3A20::HandleKeyEvent(int key, bool pressed, bool fromFiko)
 {
+   // Another event after a release that may have been a repeat's: it was
+   // the key's release, and acts first.
+   ActOnRelease();
    // The stick grip times its keys itself (the long marker comes before a
    // long one).
    if (IsTracked(key) && !fromFiko) {
@@ -222,6 +258,13 @@ bool KeyHandlerV3A20::HandleKeyEvent(int key, bool pressed, bool fromFiko)
       const bool held = press != m_pressed.end()
                      && static_cast<std::int32_t>(static_cast<std::uint32_t>(at) - static_cast<std::uint32_t>(press->time))
                            >= LongPressMs;
+      if (!held && m_repeatedUnmarked && press != m_pressed.end()
+          && input_stamp::HeldPastRepeatDelay(static_cast<std::uint32_t>(press->time), static_cast<std::uint32_t>(at))) {
+         // Held long enough for X to repeat it: a press with this stamp may
+         // follow, and then the key is still held.
+         m_releasing = KeyEvent{key, at, false};
+         return true;
+      }
       Remove(m_pressed, key);
       if (held) {
          TARVO_LOG(app, "Longpress {:x}", key);
@@ -246,6 +289,9 @@ bool KeyHandlerV3A20::HandleShutdown(int key, bool longPress)
 
 void KeyHandlerV3A20::Update()
 {
+   // A release that may have been a repeat's with no press after it by now:
+   // the key's release.
+   ActOnRelease();
    const std::int32_t now = Now();
    std::vector<KeyEvent> due;
    for (KeyEvent& e : m_pressed) {

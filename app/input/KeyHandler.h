@@ -75,11 +75,21 @@ public:
    virtual bool HandleKeyEvent(int key, bool pressed, bool fromFiko);
    // The same for a key made at madeAt (monotonic ms): its press and
    // release are timed by these stamps, not by when they are handled.
-   bool HandleKeyEventAt(int key, bool pressed, bool fromFiko, std::uint32_t madeAt);
+   // repeatedUnmarked: its source repeats a key held as a release and a
+   // press with one stamp that only its next event tells apart (X).
+   bool HandleKeyEventAt(int key, bool pressed, bool fromFiko, std::uint32_t madeAt, bool repeatedUnmarked = false);
    void SetJudge(Judge judge) { m_judge = std::move(judge); }
    // A key down is withdrawn (a window showed over what it was pressed
    // on): its press is forgotten and no release follows.
    virtual void Withdraw(int key) { (void)key; }
+   // The key's last release was half of its source's repeat (a press with
+   // its stamp came after it): true when nothing came of that release yet,
+   // and the key is held on from its press.
+   virtual bool HoldOn(int key)
+   {
+      (void)key;
+      return false;
+   }
 
    virtual bool HandleButtons(int key, bool longPress) = 0;
    virtual bool HandleShutdown(int key, bool longPress) = 0;
@@ -103,6 +113,8 @@ protected:
    bool m_longPress = false;
    // The stamp of the key being handled, when it came with one.
    std::optional<std::uint32_t> m_madeAt;
+   // The key being handled may be half of its source's repeat.
+   bool m_repeatedUnmarked = false;
    Judge m_judge;
    // Judgements asked of the wait hold a weak share: a handler that went
    // is not judged.
@@ -141,6 +153,7 @@ public:
    bool HandleKeyEvent(int key, bool pressed, bool fromFiko) override;
    bool HandleShutdown(int key, bool longPress) override;
    void Withdraw(int key) override;
+   bool HoldOn(int key) override;
 
    struct KeyEvent
    {
@@ -158,8 +171,15 @@ protected:
    // Removes every entry of the key; true when there was one.
    static bool Remove(std::vector<KeyEvent>& list, int key);
 
+   // A short release that may be half of its source's repeat of a key held
+   // (X's, past its repeat delay and before the long-press time): it acts
+   // at the handler's next event or tick, unless the press of that repeat
+   // comes first (HoldOn).
+   void ActOnRelease();
+
    std::vector<KeyEvent> m_pressed;
    std::vector<KeyEvent> m_longFired;
+   std::optional<KeyEvent> m_releasing;
 };
 
 } // namespace core

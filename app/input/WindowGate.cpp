@@ -235,6 +235,26 @@ void WindowGate::LoseReleases(const QWindow* window)
    }
 }
 
+void WindowGate::LoseRelease(int key)
+{
+   const auto ofKey = [key](const Down& d) { return d.key == key; };
+   const bool wasDown = std::erase_if(m_keysDown, ofKey) > 0;
+   std::erase_if(m_droppedKeys, ofKey);
+   if (wasDown) {
+      TARVO_LOG(app, "Key {:x} is withdrawn: its release was lost with its window", key);
+      if (m_withdraw) {
+         m_withdraw(key);
+      }
+   }
+}
+
+bool WindowGate::MadeBeforeShowing(const QWindow* window, std::uint32_t madeAt) const
+{
+   return std::any_of(m_shown.begin(), m_shown.end(), [window, madeAt](const Shown& s) {
+      return s.opened && s.window == window && MadeBefore(madeAt, s.at);
+   });
+}
+
 bool WindowGate::NewTo(const Shown& shown, std::uint32_t madeAt)
 {
    return MadeBefore(madeAt, shown.at) && (!shown.since || !MadeBefore(madeAt, *shown.since));
@@ -289,7 +309,7 @@ bool WindowGate::DropsKey(QObject* target, const QEvent& event, std::uint32_t ma
          const std::uint32_t pressedAt = down != m_keysDown.end()       ? down->madeAt
                                        : dropped != m_droppedKeys.end() ? dropped->madeAt
                                                                         : madeAt;
-         const Released last{key, pressedAt, keyEvent.timestamp()};
+         const Released last{key, pressedAt, keyEvent.timestamp(), madeAt};
          if (released != m_released.end()) {
             *released = last;
          } else {
@@ -311,13 +331,19 @@ bool WindowGate::DropsKey(QObject* target, const QEvent& event, std::uint32_t ma
    if (released != m_released.end()) {
       const Released last = *released;
       m_released.erase(released);
-      if (toWindow && last.stamp == keyEvent.timestamp()) {
+      if (toWindow && last.stamp == keyEvent.timestamp()
+          && input_stamp::HeldPastRepeatDelay(last.pressedAt, last.releasedAt)) {
          // The press of X's repeat, come after its release went on (the two
-         // reached the display in two reads): the key is still held, and
-         // what its release did is all it does until its real release.
+         // reached the display in two reads): the key is still held. Where
+         // nothing came of the release yet (the key handler waits to act on
+         // a release that may be a repeat's) the key is down as before;
+         // otherwise what its release did is all it does until its real
+         // release.
          TARVO_DEBUG(app, "Key {:x} repeated by its source after its release went on: held until its real release",
                      key);
-         if (dropped == m_droppedKeys.end()) {
+         if (dropped == m_droppedKeys.end() && m_heldOn && m_heldOn(key)) {
+            m_keysDown.push_back({key, last.pressedAt, static_cast<QWindow*>(target), true});
+         } else if (dropped == m_droppedKeys.end()) {
             m_droppedKeys.push_back({key, last.pressedAt, static_cast<QWindow*>(target), true});
          }
          return true;

@@ -61,6 +61,16 @@ public:
    bool Drops(QObject* target, const QEvent& event, std::uint32_t madeAt);
    // Told of a key withdrawn (down when a window showed).
    void SetWithdraw(std::function<void(int key)> withdraw) { m_withdraw = std::move(withdraw); }
+   // Told of a key's release that went on, now known as half of its
+   // source's repeat (its press came after it with its stamp): true when
+   // nothing came of that release yet, and the key is held on.
+   void SetHeldOn(std::function<bool(int key)> heldOn) { m_heldOn = std::move(heldOn); }
+   // The key's release is lost on its way (held for a window that has
+   // gone): the key is forgotten and withdrawn, so no long press comes of it.
+   void LoseRelease(int key);
+   // True when input made at madeAt was made before the window last showed
+   // (in its millisecond too); false for a window whose showing is unknown.
+   bool MadeBeforeShowing(const QWindow* window, std::uint32_t madeAt) const;
 
 private:
    struct Shown
@@ -109,6 +119,7 @@ private:
       int key = 0;
       std::uint32_t pressedAt = 0; // its press's
       unsigned long stamp = 0;     // the window system's
+      std::uint32_t releasedAt = 0;
    };
 
    // The window hid or is blocked: the releases of keys pressed in it may
@@ -146,6 +157,7 @@ private:
    std::vector<QPointer<QWindow>> m_everShown;
    bool m_keySincePress = false; // a key passed since the last press
    std::function<void(int key)> m_withdraw;
+   std::function<bool(int key)> m_heldOn;
    // The last press that passed; its window may be gone since (a list its
    // tap closed), and what that uncovered is new to the second tap.
    bool m_pressed = false;

@@ -1037,7 +1037,8 @@ TEST_F(InputRoadTest, ARepeatOfAKeyWhosePressAWaitDroppedIsNothing)
 
 // A key withdrawn by a modal dialog that showed while it was down: its
 // release, sent before the keyboard focus moved, goes to the window the
-// dialog blocks, and Qt delivers it nowhere. The key's next press, at once
+// dialog blocks (where Qt would drop it; the road hands it to the dialog,
+// and the gate drops it with its press). The key's next press, at once
 // or after a tap, is the pilot's and reaches the dialog; a press of it
 // while that press is down is its repeat. Where the dialog got the release
 // (the focus moved first), the key's next press acts as ever.

@@ -22,6 +22,7 @@ public:
    bool HandleOk() override;
    bool HandleCancel() override;
    bool HandleKnob(bool clockwise) override;
+   bool TakesLongOk() const override { return true; }
 
    // One step of the countdown.
    void OnUpdate();

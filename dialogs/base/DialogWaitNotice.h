@@ -25,6 +25,7 @@ public:
    bool HandleOk() override;
    bool HandleCancel() override;
    bool HandleKnob(bool clockwise) override;
+   bool TakesLongOk() const override { return true; }
 
    void done(int result) override;
 

@@ -841,6 +841,7 @@ TEST_F(MainPanelTest, AKeyHeldThroughThePageItShowsActsOnceWhateverItsSourceRepe
    });
    road.Install();
    road.SetWithdraw([&handler](int key) { handler.Withdraw(key); });
+   road.SetHeldOn([&handler](int key) { return handler.HoldOn(key); });
    core::FikoKeyHandler grip;
    fiko::config::Action gripLong = fiko::config::Action::NotUsed;
    grip.SetLookup([&gripLong](unsigned int, unsigned int, fiko::config::Function, bool longPress) {

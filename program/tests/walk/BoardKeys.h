@@ -41,11 +41,13 @@ public:
          return core::InputRoad::ToKeys(&m_handler, watched, key, source);
       };
       m_walk.withdraw = [this](int key) { m_handler.Withdraw(key); };
+      m_walk.heldOn = [this](int key) { return m_handler.HoldOn(key); };
    }
    ~BoardKeys()
    {
       m_walk.keys = core::InputRoad::DesktopStage();
       m_walk.withdraw = {};
+      m_walk.heldOn = {};
    }
    BoardKeys(const BoardKeys&) = delete;
    BoardKeys& operator=(const BoardKeys&) = delete;

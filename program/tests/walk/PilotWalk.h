@@ -183,6 +183,7 @@ struct Walk
             withdraw(key);
          }
       });
+      road->SetHeldOn([this](int key) { return heldOn && heldOn(key); });
       road->Install();
       // The model's 50 ms call, all the pop-up needs of the tick.
       tick.setInterval(50);
@@ -230,6 +231,7 @@ struct Walk
    // keyboard's, unless a suite puts the unit's key handler there.
    core::InputRoad::KeyStage keys = core::InputRoad::DesktopStage();
    std::function<void(int key)> withdraw;
+   std::function<bool(int key)> heldOn;
    std::unique_ptr<menu::MenuItemSpinQNH> row; // of an editor opened by itself
    std::unique_ptr<PressCounter> presses;
    QTimer tick;

@@ -10,6 +10,7 @@
 
 #include "app/GuiWait.h"
 #include "app/TarvoModel.h"
+#include "app/WaitNotice.h"
 #include "app/TarvoUnitCAN.h"
 #include "app/input/InputRoad.h"
 #include "app/input/InputStamp.h"
@@ -31,6 +32,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QTest>
 #include <QTimer>
 #include <qpa/qwindowsysteminterface.h>
@@ -140,6 +142,7 @@ protected:
             return core::InputRoad::ToKeys(handler.get(), watched, key, source);
          });
       road->SetWithdraw([this](int key) { handler->Withdraw(key); });
+      road->SetHeldOn([this](int key) { return handler->HoldOn(key); });
       road->Install();
       core::input_stamp::SetWindowSystemClockReader([this] { return std::optional<std::uint32_t>(clock.Now()); });
       dialog::InstallMenuDialogs();
@@ -157,7 +160,9 @@ protected:
 
    // A key of the source, made at `at` (the clock on there first), as it
    // reaches the application.
-   void Key(Source source, QEvent::Type type, int key, std::uint32_t at, bool repeat = false)
+   // A window system's key goes to `to` where given (a window a modal
+   // window has just blocked, before X moved its focus).
+   void Key(Source source, QEvent::Type type, int key, std::uint32_t at, bool repeat = false, QWindow* to = nullptr)
    {
       if (static_cast<std::int32_t>(at - clock.Now()) > 0) {
          clock.Set(at);
@@ -171,17 +176,21 @@ protected:
       // grabs the keyboard while it shows.
       QWidget* popup = QApplication::activePopupWidget();
       QWidget* modal = QApplication::activeModalWidget();
-      QWindow* to = popup != nullptr && popup->isVisible() ? popup->windowHandle()
-                  : modal != nullptr                       ? modal->windowHandle()
-                                                           : window->windowHandle();
+      if (to == nullptr) {
+         to = popup != nullptr && popup->isVisible() ? popup->windowHandle()
+            : modal != nullptr                       ? modal->windowHandle()
+                                                     : window->windowHandle();
+      }
       QWindowSystemInterface::handleExtendedKeyEvent(to, at, type, key, Qt::NoModifier, 0, 0, 0, QString(), repeat);
    }
 
-   // The source's repeats of a key held from t to t + holdMs (X's: from
-   // 660 ms, every 40 ms), each seen through, the handler's tick after each.
-   void Repeats(Source source, Repeat repeat, int key, std::uint32_t t, std::uint32_t holdMs)
+   // The source's repeats of a key held from t to t + holdMs (X's: from its
+   // delay, 660 ms by default, every 40 ms), each seen through, the
+   // handler's tick after each.
+   void Repeats(Source source, Repeat repeat, int key, std::uint32_t t, std::uint32_t holdMs,
+                std::uint32_t delayMs = 660)
    {
-      for (std::uint32_t at = t + 660; repeat != Repeat::None && at < t + holdMs; at += 40) {
+      for (std::uint32_t at = t + delayMs; repeat != Repeat::None && at < t + holdMs; at += 40) {
          Key(source, QEvent::KeyRelease, key, at, repeat == Repeat::Marked);
          if (repeat == Repeat::Split) {
             Settle();
@@ -208,7 +217,34 @@ protected:
       return countdown != nullptr && countdown->isVisible() ? countdown : nullptr;
    }
 
+   // The power-off countdown opened by the board's Cancel held 600 ms and
+   // released; `inside` runs in its loop once it shows. False when it did
+   // not show.
+   bool OpenCountdown(const std::function<void(dialog::DialogShutDown*)>& inside)
+   {
+      clock.Advance(1000);
+      const std::uint32_t at = clock.Now();
+      Key(Source::Board, QEvent::KeyPress, Qt::Key_Escape, at);
+      Settle();
+      clock.Set(at + core::KeyHandlerV3A20::LongPressMs + 100);
+      handler->Update();
+      bool shown = false;
+      QTimer::singleShot(0, [&] {
+         shown = QTest::qWaitFor([] { return Countdown() != nullptr; }, 20000);
+         if (!shown) {
+            return;
+         }
+         countdownShownAt = clock.Now();
+         Key(Source::Board, QEvent::KeyRelease, Qt::Key_Escape, clock.Now() + 100);
+         Settle();
+         inside(Countdown());
+      });
+      Settle(); // the countdown's loop runs in here, to its end
+      return shown;
+   }
+
    common::FakeMonotonicClock clock;
+   std::uint32_t countdownShownAt = 0; // by OpenCountdown
    Commands commands;
    can::DirectNOD store;
    std::unique_ptr<tarvo::Model> model;
@@ -548,6 +584,343 @@ TEST_F(HeldKey, ActsOnceThroughTheWindowItsLongPressOpens)
             EXPECT_EQ(commands.asked, c.asked ? std::vector<int>{static_cast<int>(*c.asked)} : std::vector<int>{});
             EXPECT_EQ(application.poweroffs, 0);
          }
+      }
+   }
+}
+
+
+// OK held on the countdown is its OK, however long: the countdown is
+// cancelled, the display stays on and no page opens behind it.
+TEST_F(PowerKey, OkHeldOnTheCountdownCancelsIt)
+{
+   for (const std::uint32_t holdMs : {600u, 800u, 1200u, 2000u}) {
+      SCOPED_TRACE(testing::Message() << "OK held " << holdMs << " ms");
+      bool cancelled = false;
+      ASSERT_TRUE(OpenCountdown([&](dialog::DialogShutDown* countdown) {
+         const QPointer<dialog::DialogShutDown> open(countdown);
+         const std::uint32_t t = clock.Now() + 100;
+         Key(Source::WindowSystem, QEvent::KeyPress, Qt::Key_Return, t);
+         Settle();
+         for (std::uint32_t at = t + 200; at < t + holdMs; at += 200) {
+            clock.Set(at);
+            handler->Update();
+            Settle();
+         }
+         Key(Source::WindowSystem, QEvent::KeyRelease, Qt::Key_Return, t + holdMs);
+         Settle();
+         cancelled = open == nullptr || !open->isVisible();
+         if (!cancelled && open != nullptr) {
+            open->reject();
+         }
+      }));
+      EXPECT_TRUE(cancelled) << "the countdown stood";
+      EXPECT_EQ(application.poweroffs, 0);
+      EXPECT_EQ(window->GetPanels().GetCurrentRole(), panel::Role::Chart) << "a page opened behind the countdown";
+   }
+}
+
+// X sends the keys to the main window until its focus reaches the countdown
+// (no window manager hands it on), and Qt drops a key sent to a window a
+// modal window blocks. A key made after the countdown showed cancels it all
+// the same; one made before it does nothing.
+TEST_F(PowerKey, AKeySentToTheBlockedMainWindowAfterTheCountdownShowedCancelsIt)
+{
+   for (const int key : {Qt::Key_Return, Qt::Key_Escape, Qt::Key_Down}) {
+      for (const bool before : {false, true}) {
+         SCOPED_TRACE(testing::Message() << "key " << std::hex << key << (before ? ", made before" : ", made after"));
+         bool stood = false;
+         bool cancelled = false;
+         ASSERT_TRUE(OpenCountdown([&](dialog::DialogShutDown* countdown) {
+            const QPointer<dialog::DialogShutDown> open(countdown);
+            QWindow* main = window->windowHandle();
+            const std::uint32_t shownAt = countdownShownAt;
+            const std::uint32_t t = before ? shownAt - 100 : clock.Now() + 100;
+            Key(Source::WindowSystem, QEvent::KeyPress, key, t, false, main);
+            Key(Source::WindowSystem, QEvent::KeyRelease, key, t + 80, false, main);
+            Settle();
+            stood = open != nullptr && open->isVisible();
+            if (stood) {
+               Key(Source::WindowSystem, QEvent::KeyPress, Qt::Key_Escape, clock.Now() + 300);
+               Key(Source::WindowSystem, QEvent::KeyRelease, Qt::Key_Escape, clock.Now() + 80);
+               Settle();
+            }
+            cancelled = open == nullptr || !open->isVisible();
+            if (!cancelled && open != nullptr) {
+               open->reject();
+            }
+         }));
+         EXPECT_EQ(stood, before);
+         EXPECT_TRUE(cancelled);
+         EXPECT_EQ(application.poweroffs, 0);
+      }
+   }
+}
+
+
+// The key handler with the program's judge (long presses judged in the
+// wait's order); the countdown asked for is counted, and opens nothing.
+class AsTheProgram : public PowerKey
+{
+protected:
+   void SetUp() override
+   {
+      PowerKey::SetUp();
+      if (IsSkipped() || HasFatalFailure()) {
+         return;
+      }
+      handler->SetJudge([](std::uint32_t at, std::function<void()> judgement) {
+         tarvo::GuiWait::Get().At(at, std::move(judgement));
+      });
+      panel::InstallShutdownCountdown([this](QWidget*, int) -> std::unique_ptr<QDialog> {
+         ++countdowns;
+         return nullptr;
+      });
+      window->activateWindow();
+      ASSERT_TRUE(QTest::qWaitFor([this] { return window->isActiveWindow(); }));
+   }
+
+   int countdowns = 0;
+};
+
+// A key held with X repeating it from a delay shorter than the long-press
+// time (a desktop's 250 ms), every repeat's release going on before its
+// press is read: one long press, nothing short.
+TEST_F(AsTheProgram, AKeyHeldPastAShortRepeatDelayIsOneLongPress)
+{
+   commands.userLong = vazu::Command::Nothing;
+   for (const int key : {Qt::Key_Escape, Qt::Key_F2}) {
+      for (const Repeat repeat : {Repeat::Split, Repeat::Unmarked}) {
+         SCOPED_TRACE(testing::Message() << "key " << std::hex << key << ", repeat " << static_cast<int>(repeat));
+         commands.asked.clear();
+         countdowns = 0;
+         clock.Advance(1000);
+         const std::uint32_t t = clock.Now();
+         Key(Source::WindowSystem, QEvent::KeyPress, key, t);
+         Settle();
+         Repeats(Source::WindowSystem, repeat, key, t, 1500, 250);
+         Key(Source::WindowSystem, QEvent::KeyRelease, key, t + 1500);
+         Settle();
+         clock.Advance(200);
+         handler->Update();
+         Settle();
+         if (key == Qt::Key_Escape) {
+            EXPECT_EQ(countdowns, 1);
+         } else {
+            EXPECT_EQ(commands.asked, std::vector<int>{static_cast<int>(vazu::ButtonId::UserLong)});
+         }
+      }
+   }
+}
+
+// A source that stamps a batch when it reads it (a stalled X server) gives
+// a quick double press, and three or five knob detents, one stamp: every
+// press acts, on the dialog that has the keys, also when they come after a
+// wait.
+TEST_F(AsTheProgram, PressesStampedInOneBatchAllAct)
+{
+   for (const bool waited : {false, true}) {
+      for (const std::pair<int, int>& c : std::vector<std::pair<int, int>>{
+              {Qt::Key_Return, 2}, {Qt::Key_Escape, 2}, {Qt::Key_Down, 3}, {Qt::Key_Up, 5}}) {
+         const int key = c.first;
+         const int presses = c.second;
+         SCOPED_TRACE(testing::Message() << "key " << std::hex << key << std::dec << ", " << presses
+                                         << " presses, after a wait " << waited);
+         StandIn dialog(window.get());
+         int taken = -1;
+         QTimer::singleShot(0, [&] {
+            ASSERT_TRUE(QTest::qWaitFor([&dialog] { return dialog.isVisible(); }));
+            clock.Advance(1000);
+            const std::uint32_t at = clock.Now();
+            const auto batch = [&] {
+               for (int i = 0; i < presses; ++i) {
+                  Key(Source::WindowSystem, QEvent::KeyPress, key, at);
+                  Key(Source::WindowSystem, QEvent::KeyRelease, key, at);
+               }
+            };
+            if (waited) {
+               tarvo::GuiWait& wait = tarvo::GuiWait::Get();
+               common::WaitFor(wait, "Reading ENGINE UNIT", [&] {
+                  batch();
+                  for (int i = 0; i < 3; ++i) {
+                     wait.Poll();
+                  }
+                  return true;
+               });
+            } else {
+               batch();
+            }
+            Settle();
+            clock.Advance(200);
+            handler->Update();
+            Settle();
+            taken = dialog.taken;
+            dialog.reject();
+         });
+         dialog.exec();
+         EXPECT_EQ(taken, presses);
+      }
+   }
+}
+
+// A read of a unit that lasts, its notice shown a second in: the tick runs
+// while the notice has the keys.
+class AtTheNotice : public AsTheProgram
+{
+protected:
+   // One turn of the read: the wait's poll, and the key handler's tick as
+   // the program runs it.
+   void Turn()
+   {
+      tarvo::GuiWait& wait = tarvo::GuiWait::Get();
+      wait.Poll();
+      if (wait.JudgesKeys()) {
+         handler->Update();
+      }
+   }
+
+   // The read: `before` runs in its first second (given its start),
+   // `atNotice` once the notice shows (given when it showed); it then runs
+   // on a second. Empty when the pilot left it. Once it is over, what it
+   // held is given back and the key handler's tick has seen it.
+   std::optional<bool> Read(const std::function<void(std::uint32_t start)>& before,
+                            const std::function<void(std::uint32_t shownAt)>& atNotice)
+   {
+      window->ActivatePanel(panel::Role::Chart);
+      window->activateWindow();
+      EXPECT_TRUE(QTest::qWaitFor([this] { return window->isActiveWindow(); }));
+      commands.asked.clear();
+      countdowns = 0;
+      tarvo::GuiWait& wait = tarvo::GuiWait::Get();
+      const std::optional<bool> read = common::WaitFor(wait, "Reading ENGINE UNIT", [&] {
+         clock.Advance(100);
+         const std::uint32_t start = clock.Now();
+         Turn();
+         before(start);
+         Turn();
+         clock.Set(start + tarvo::WaitNotice::ShowAfterMs);
+         Turn();
+         EXPECT_TRUE(wait.GetNotice().IsShown());
+         atNotice(wait.GetNotice().ShownAt());
+         for (int i = 0; i < 10; ++i) {
+            clock.Advance(100);
+            Turn();
+         }
+         return true;
+      });
+      Settle();
+      clock.Advance(core::KeyHandlerV3A20::LongPressMs + 100);
+      handler->Update();
+      Settle();
+      return read;
+   }
+};
+
+// A key pressed in the read's first second, when nothing shows yet, and
+// released 0.1 s after its notice showed (0.4 s in all) is one short press
+// after the read (a knob step one step), whatever window took its release:
+// the notice (which goes with the read), the main window the notice has
+// just blocked (X's focus not there yet), or the board's keys. Nothing long
+// comes of it.
+TEST_F(AtTheNotice, APressStraddlingTheNoticeIsOneShortPress)
+{
+   enum class To
+   {
+      Notice,
+      BlockedMain,
+      Board,
+   };
+   // The application menu's showings: a short OK on the chart opens it (the
+   // X focus settling after the notice may close it again).
+   struct Shows final : QObject
+   {
+      bool eventFilter(QObject*, QEvent* e) override
+      {
+         count += e->type() == QEvent::Show ? 1 : 0;
+         return false;
+      }
+      int count = 0;
+   } menuShows;
+   window->GetApplicationMenu().installEventFilter(&menuShows);
+   for (const int key : {Qt::Key_Escape, Qt::Key_Return, Qt::Key_F1, Qt::Key_Down}) {
+      for (const To to : {To::Notice, To::BlockedMain, To::Board}) {
+         SCOPED_TRACE(testing::Message() << "key " << std::hex << key << ", released to " << static_cast<int>(to));
+         window->GetApplicationMenu().hide();
+         menuShows.count = 0;
+         const Source source = to == To::Board ? Source::Board : Source::WindowSystem;
+         const std::optional<bool> read = Read(
+            [&](std::uint32_t start) { Key(source, QEvent::KeyPress, key, start + 700); },
+            [&](std::uint32_t shownAt) {
+               Key(source, QEvent::KeyRelease, key, shownAt + 100, false,
+                   to == To::BlockedMain ? window->windowHandle() : nullptr);
+               Turn();
+            });
+         EXPECT_EQ(read, std::optional<bool>(true));
+         EXPECT_EQ(countdowns, 0) << "a long Cancel";
+         EXPECT_EQ(commands.asked, std::vector<int>{}) << "a long page key";
+         EXPECT_EQ(window->GetPanels().GetCurrentRole(), key == Qt::Key_F1 ? panel::Role::Classic : panel::Role::Chart)
+            << "not one short page key, or a long OK";
+         EXPECT_EQ(menuShows.count, key == Qt::Key_Return ? 1 : 0) << "not one short OK";
+      }
+   }
+}
+
+// Four quick Cancels in the read's first second, the fourth beyond what the
+// wait holds of one key and its release lost on its way, then a short
+// Cancel at the notice: that Cancel leaves the read, and no countdown is
+// asked for.
+TEST_F(AtTheNotice, ACancelAfterALostReleaseLeavesTheRead)
+{
+   for (const Source source : {Source::WindowSystem, Source::Board}) {
+      SCOPED_TRACE(testing::Message() << "source " << static_cast<int>(source));
+      const std::optional<bool> read = Read(
+         [&](std::uint32_t start) {
+            for (std::uint32_t i = 0; i < 4; ++i) {
+               Key(source, QEvent::KeyPress, Qt::Key_Escape, start + 100 + i * 150);
+               if (i < 3) {
+                  Key(source, QEvent::KeyRelease, Qt::Key_Escape, start + 180 + i * 150);
+               }
+            }
+         },
+         [&](std::uint32_t shownAt) {
+            Key(source, QEvent::KeyPress, Qt::Key_Escape, shownAt + 100);
+            Turn();
+            Key(source, QEvent::KeyRelease, Qt::Key_Escape, shownAt + 250);
+            Turn();
+         });
+      EXPECT_EQ(read, std::nullopt) << "the read was not left";
+      EXPECT_EQ(countdowns, 0);
+   }
+}
+
+// OK held at the notice is its OK, however long: the read is left and no
+// page opens behind the notice.
+TEST_F(AtTheNotice, OkHeldAtTheNoticeLeavesTheRead)
+{
+   for (const Source source : {Source::WindowSystem, Source::Board}) {
+      for (const std::uint32_t holdMs : {600u, 800u, 1200u, 2000u}) {
+         SCOPED_TRACE(testing::Message() << "source " << static_cast<int>(source) << ", held " << holdMs << " ms");
+         window->GetApplicationMenu().hide();
+         std::optional<std::uint32_t> up; // the hand lets go, whatever the read did meanwhile
+         const std::optional<bool> read = Read([](std::uint32_t) {}, [&](std::uint32_t shownAt) {
+            const std::uint32_t t = shownAt + 100;
+            up = t + holdMs;
+            Key(source, QEvent::KeyPress, Qt::Key_Return, t);
+            Turn();
+            for (std::uint32_t at = t + 200; at < *up; at += 200) {
+               clock.Set(at);
+               Turn();
+            }
+            Key(source, QEvent::KeyRelease, Qt::Key_Return, *std::exchange(up, std::nullopt));
+            Turn();
+         });
+         if (up) {
+            Key(source, QEvent::KeyRelease, Qt::Key_Return, *up);
+            Settle();
+         }
+         EXPECT_EQ(read, std::nullopt) << "the read was not left";
+         EXPECT_EQ(window->GetPanels().GetCurrentRole(), panel::Role::Chart) << "a page opened behind the notice";
+         EXPECT_FALSE(window->GetApplicationMenu().isVisible());
+         EXPECT_EQ(countdowns, 0);
       }
    }
 }
