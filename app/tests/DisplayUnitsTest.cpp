@@ -7,6 +7,7 @@
 #include "app/TarvoUnitInfoContainer.h"
 #include "app/input/InputRoad.h"
 #include "app/input/InputStamp.h"
+#include "app/tests/support/LeavingWait.h"
 #include "app/tests/support/PollUntil.h"
 #include "can/DirectNOD.h"
 #include "can/firmware/FirmwareUpdate.h"
@@ -41,41 +42,6 @@
 #include <vector>
 
 namespace {
-
-// The display's wait with a pilot who leaves the named wait running after
-// so many polls: its polls throw then, as the display's do.
-class LeavingWait final : public common::Wait
-{
-public:
-   LeavingWait(common::Wait& inner, int leaveAfter) : m_inner(inner), m_leaveAfter(leaveAfter) {}
-
-   void Poll() override
-   {
-      m_inner.Poll();
-      if (!m_named.empty() && --m_leaveAfter <= 0) {
-         m_left = true;
-         throw common::WaitLeft();
-      }
-   }
-   void Begin(std::string what) override
-   {
-      begun.push_back(what);
-      m_named.push_back(std::move(what));
-   }
-   bool End() noexcept override
-   {
-      m_named.pop_back();
-      return std::exchange(m_left, false);
-   }
-
-   std::vector<std::string> begun;
-
-private:
-   common::Wait& m_inner;
-   int m_leaveAfter;
-   std::vector<std::string> m_named;
-   bool m_left = false;
-};
 
 // The display as the program builds it, on the bus, its node id settled;
 // a master display unless the board says otherwise.
@@ -344,13 +310,60 @@ TEST_F(DisplayUnitsTest, AUnitStallingItsDataTransfersIsKnownWholeAndItsUploadRe
       // The read as the menu and the start-up make it, named for the pilot,
       // who leaves it a few polls in: nothing read, and the next call does
       // not make him wait for it again.
-      LeavingWait leaving(*can::UnitInfoBase::s_wait, 5);
+      apptest::LeavingWait leaving(*can::UnitInfoBase::s_wait, 5);
       common::Wait* const waiting = std::exchange(can::UnitInfoBase::s_wait, &leaving);
       EXPECT_EQ(list.GetUpdatedRilo(), nullptr);
       EXPECT_EQ(list.GetUpdatedRilo(), nullptr);
       can::UnitInfoBase::s_wait = waiting;
       EXPECT_EQ(leaving.begun, (std::vector<std::string>{"Reading ENGINE UNIT"})) << "the read left was made again";
    }
+   responders.Stop();
+   simPort->StopLoopProcess();
+   listener.StopLoopProcess();
+}
+
+// The engine unit refusing the upload of its channel list (each try fails
+// at once): the read as the start-up, the menu, a backup or a restore makes
+// it fails, and the next caller does not make it again while its pause
+// lasts; once the unit fell silent and is heard anew, it is read again.
+TEST_F(DisplayUnitsTest, AFailedReadIsNotMadeAgainInItsPauseUnlessTheUnitIsHeardAnew)
+{
+   std::unique_ptr<can::LocalBusPort> simPort;
+   const auto send = [&simPort](const can::Message& m) { return simPort && simPort->Send(m); };
+   unitsim::Simulator sim(send, unitsim::SimulatorOptions{});
+   unitsim::RespondingUnits responders(send, unitsim::RespondingUnits::DefaultUnits());
+   responders.Find(230)->SetUploadData(can::UnitInfoChannels::ChannelsDataId, {});
+   std::atomic<int> uploadTries{0};
+   can::LocalBusPort listener(bus, [&uploadTries](const can::Message& m) {
+      if (m.GetId() == can::Id::ServiceRequest && m.GetDestination() == 230
+          && m.GetServiceCode() == static_cast<std::uint8_t>(can::oldservice::ServiceCode::DataUpload)) {
+         ++uploadTries;
+      }
+   });
+   listener.StartLoopProcess();
+   Connect(simPort, sim, responders);
+   TarvoUnitInfoContainer& list = unit->GetUnitList();
+   // Its signs of life go while the simulator steps.
+   const auto known = [&] {
+      return cantest::ProcessUntil(
+         [&] {
+            sim.Step(100);
+            const auto* engine = dynamic_cast<can::UnitInfoRilo*>(list.GetBaseRilo());
+            return engine != nullptr && engine->GetData().channels.GetCount() > 0;
+         },
+         60000);
+   };
+   ASSERT_TRUE(known());
+   EXPECT_EQ(list.GetUpdatedRilo(), nullptr);
+   const int tried = uploadTries.load();
+   EXPECT_GT(tried, 0) << "the read asked nothing of the unit";
+   EXPECT_EQ(list.GetUpdatedRilo(), nullptr);
+   EXPECT_EQ(uploadTries.load(), tried) << "the failed read was made again at once";
+
+   ASSERT_TRUE(cantest::ProcessUntil([&] { return list.Find(230) == nullptr; }, 60000)) << "the silent unit stayed";
+   ASSERT_TRUE(known());
+   EXPECT_EQ(list.GetUpdatedRilo(), nullptr);
+   EXPECT_GT(uploadTries.load(), tried) << "the unit heard anew was not read again";
    responders.Stop();
    simPort->StopLoopProcess();
    listener.StopLoopProcess();
