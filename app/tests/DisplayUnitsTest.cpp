@@ -43,6 +43,28 @@
 
 namespace {
 
+// The display's upload requests to the engine unit (node 230) as they go
+// out on the bus: every try of an upload is one.
+struct EngineUploads
+{
+   explicit EngineUploads(std::shared_ptr<can::LocalBus> bus)
+      : port(std::move(bus), [this](const can::Message& m) {
+           if (m.GetId() == can::Id::ServiceRequest && m.GetDestination() == 230
+               && m.GetServiceCode() == static_cast<std::uint8_t>(can::oldservice::ServiceCode::DataUpload)) {
+              ++tries;
+           }
+        })
+   {
+      port.StartLoopProcess();
+   }
+   ~EngineUploads() { port.StopLoopProcess(); }
+   EngineUploads(const EngineUploads&) = delete;
+   EngineUploads& operator=(const EngineUploads&) = delete;
+
+   std::atomic<int> tries{0};
+   can::LocalBusPort port; // last: its thread goes before the count
+};
+
 // The display as the program builds it, on the bus, its node id settled;
 // a master display unless the board says otherwise.
 class DisplayUnitsTest : public ::testing::Test
@@ -284,14 +306,7 @@ TEST_F(DisplayUnitsTest, AUnitStallingItsDataTransfersIsKnownWholeAndItsUploadRe
    unitsim::Simulator sim(send, unitsim::SimulatorOptions{});
    unitsim::RespondingUnits responders(send, unitsim::RespondingUnits::DefaultUnits());
    ASSERT_TRUE(responders.SetTransfers(230, unitsim::RespondingUnits::Transfers::StallData));
-   std::atomic<int> uploadTries{0};
-   can::LocalBusPort listener(bus, [&uploadTries](const can::Message& m) {
-      if (m.GetId() == can::Id::ServiceRequest && m.GetDestination() == 230
-          && m.GetServiceCode() == static_cast<std::uint8_t>(can::oldservice::ServiceCode::DataUpload)) {
-         ++uploadTries;
-      }
-   });
-   listener.StartLoopProcess();
+   EngineUploads uploads(bus);
    Connect(simPort, sim, responders);
    TarvoUnitInfoContainer& list = unit->GetUnitList();
    can::UnitInfoRilo* engine = nullptr;
@@ -305,7 +320,7 @@ TEST_F(DisplayUnitsTest, AUnitStallingItsDataTransfersIsKnownWholeAndItsUploadRe
       << "the unit's identity and configuration were stalled too";
    if (engine != nullptr && engine->GetData().channels.GetCount() > 0) {
       EXPECT_FALSE(engine->UploadChannels());
-      EXPECT_GE(uploadTries.load(), 2) << "the display never tried the stalled upload again";
+      EXPECT_GE(uploads.tries.load(), 2) << "the display never tried the stalled upload again";
 
       // The read as the menu and the start-up make it, named for the pilot,
       // who leaves it a few polls in: nothing read, and the next call does
@@ -319,7 +334,6 @@ TEST_F(DisplayUnitsTest, AUnitStallingItsDataTransfersIsKnownWholeAndItsUploadRe
    }
    responders.Stop();
    simPort->StopLoopProcess();
-   listener.StopLoopProcess();
 }
 
 // The engine unit refusing the upload of its channel list (each try fails
@@ -333,14 +347,7 @@ TEST_F(DisplayUnitsTest, AFailedReadIsNotMadeAgainInItsPauseUnlessTheUnitIsHeard
    unitsim::Simulator sim(send, unitsim::SimulatorOptions{});
    unitsim::RespondingUnits responders(send, unitsim::RespondingUnits::DefaultUnits());
    responders.Find(230)->SetUploadData(can::UnitInfoChannels::ChannelsDataId, {});
-   std::atomic<int> uploadTries{0};
-   can::LocalBusPort listener(bus, [&uploadTries](const can::Message& m) {
-      if (m.GetId() == can::Id::ServiceRequest && m.GetDestination() == 230
-          && m.GetServiceCode() == static_cast<std::uint8_t>(can::oldservice::ServiceCode::DataUpload)) {
-         ++uploadTries;
-      }
-   });
-   listener.StartLoopProcess();
+   EngineUploads uploads(bus);
    Connect(simPort, sim, responders);
    TarvoUnitInfoContainer& list = unit->GetUnitList();
    // Its signs of life go while the simulator steps.
@@ -355,18 +362,17 @@ TEST_F(DisplayUnitsTest, AFailedReadIsNotMadeAgainInItsPauseUnlessTheUnitIsHeard
    };
    ASSERT_TRUE(known());
    EXPECT_EQ(list.GetUpdatedRilo(), nullptr);
-   const int tried = uploadTries.load();
+   const int tried = uploads.tries.load();
    EXPECT_GT(tried, 0) << "the read asked nothing of the unit";
    EXPECT_EQ(list.GetUpdatedRilo(), nullptr);
-   EXPECT_EQ(uploadTries.load(), tried) << "the failed read was made again at once";
+   EXPECT_EQ(uploads.tries.load(), tried) << "the failed read was made again at once";
 
    ASSERT_TRUE(cantest::ProcessUntil([&] { return list.Find(230) == nullptr; }, 60000)) << "the silent unit stayed";
    ASSERT_TRUE(known());
    EXPECT_EQ(list.GetUpdatedRilo(), nullptr);
-   EXPECT_GT(uploadTries.load(), tried) << "the unit heard anew was not read again";
+   EXPECT_GT(uploads.tries.load(), tried) << "the unit heard anew was not read again";
    responders.Stop();
    simPort->StopLoopProcess();
-   listener.StopLoopProcess();
 }
 
 // The simulator's autopilot servos (unitsim --autopilot): listed as the
