@@ -362,6 +362,8 @@ TEST_F(DisplayUnitsTest, AFailedReadIsNotMadeAgainInItsPauseUnlessTheUnitIsHeard
    };
    ASSERT_TRUE(known());
    EXPECT_EQ(list.GetUpdatedRilo(), nullptr);
+   // Every request sent so far counted.
+   ASSERT_TRUE(cantest::ProcessUntil([this] { return bus->IsIdle(); }));
    const int tried = uploads.tries.load();
    EXPECT_GT(tried, 0) << "the read asked nothing of the unit";
    EXPECT_EQ(list.GetUpdatedRilo(), nullptr);

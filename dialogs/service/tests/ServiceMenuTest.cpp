@@ -988,6 +988,8 @@ TEST_F(StalledEngineUnit, ABackupThatDidNotSaveTheEngineUnitSaysSoAndSoDoesItsRe
    ASSERT_TRUE(note.has_value()) << "the archive holds no note";
    EXPECT_EQ(note->toStdString(), "ENGINE UNIT\n");
 
+   // Every request the read left sent counted.
+   ASSERT_TRUE(uitest::WaitUntil([this] { return bus->IsIdle(); }));
    const int tries = uploadTries.load();
    {
       DialogSettingsService d(host);
