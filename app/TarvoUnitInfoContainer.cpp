@@ -25,8 +25,8 @@ can::UnitInfoBase* TarvoUnitInfoContainer::CreateUnitFromSignOfLife(const can::M
       unit->SetDate(m_own.date);
    }
    // A unit heard anew (it fell silent and came back) is read again.
-   if (unit != nullptr && m_readLeft && unit->GetSerial() == m_readLeft->serial) {
-      m_readLeft.reset();
+   if (unit != nullptr && m_readPaused && unit->GetSerial() == m_readPaused->serial) {
+      m_readPaused.reset();
    }
    return unit;
 }
@@ -77,23 +77,29 @@ can::UnitInfoBase* TarvoUnitInfoContainer::GetUpdatedRilo() const
    if (data.channelsValid && data.tanksValid) {
       return rilo->Update() ? rilo : nullptr; // read: nothing to wait for
    }
-   // The pilot left it: the next callers (the start-up's question, the
-   // menu's row, the restore) do not make him wait for it again at once.
-   if (m_readLeft && m_readLeft->serial == rilo->GetSerial()
-       && common::MsSince(m_readLeft->at, common::GetTime()) < ReadLeftPauseMs) {
-      TARVO_LOG(app, "Engine unit not read: its read was left {} ms ago",
-                common::MsSince(m_readLeft->at, common::GetTime()));
+   if (data.channels.IsEmpty()) {
+      return nullptr; // its channel count not answered yet: nothing to read
+   }
+   // A read that failed or was left made whoever asked wait for half a
+   // minute: the next callers (the start-up's question, the menu's row, a
+   // backup, a restore) do not make the pilot wait for it again at once.
+   const std::uint32_t serial = rilo->GetSerial();
+   if (m_readPaused && m_readPaused->serial == serial
+       && common::MsSince(m_readPaused->at, common::GetTime()) < ReadPauseMs) {
+      TARVO_LOG(app, "Engine unit not read: its last read failed or was left {} ms ago",
+                common::MsSince(m_readPaused->at, common::GetTime()));
       return nullptr;
    }
-   const std::uint32_t serial = rilo->GetSerial();
    const std::optional<bool> read = common::WaitFor(*can::UnitInfoBase::s_wait, std::string("Reading ") + EngineUnitName,
                                                     [rilo] { return rilo->Update(); });
-   if (!read) {
-      m_readLeft = Left{serial, common::GetTime()};
+   if (!read.value_or(false)) {
+      TARVO_LOG(app, "Engine unit {}: not read again for {} s unless it is heard anew",
+                read ? "read failed" : "read left", ReadPauseMs / 1000);
+      m_readPaused = Paused{serial, common::GetTime()};
       return nullptr;
    }
-   m_readLeft.reset();
-   return *read ? rilo : nullptr;
+   m_readPaused.reset();
+   return rilo;
 }
 
 std::vector<can::UnitInfoBase*> TarvoUnitInfoContainer::GetTavi() const

@@ -66,12 +66,14 @@ public:
    // The engine unit with its channels and tanks read: reads them from the
    // unit first when they are not yet (blocking, GUI thread, a wait named
    // "Reading ENGINE UNIT" the pilot may leave); null while that fails or
-   // without an engine unit. A read the pilot left is not started again for
-   // ReadLeftPauseMs (null meanwhile), unless the unit is heard anew.
+   // without an engine unit. A read that failed or that the pilot left is
+   // not started again for ReadPauseMs (null meanwhile), whoever asks (the
+   // start-up, the menu, a backup, a restore, the engine dialogs), unless
+   // the unit is heard anew.
    can::UnitInfoBase* GetUpdatedRilo() const;
    // The engine unit as the pilot knows it.
    static constexpr const char* EngineUnitName = "ENGINE UNIT";
-   static constexpr std::uint32_t ReadLeftPauseMs = 60000;
+   static constexpr std::uint32_t ReadPauseMs = 60000;
    // The autopilot servos with a complete identity: ids 6, then ids 9.
    std::vector<can::UnitInfoBase*> GetTavi() const;
 
@@ -80,11 +82,11 @@ private:
 
    const can::oldservice::AbstractUnit* m_self;
    OwnIdentity m_own;
-   // The engine unit whose read the pilot left, and when.
-   struct Left
+   // The engine unit whose read failed or was left, and when.
+   struct Paused
    {
       std::uint32_t serial = 0;
       std::uint32_t at = 0;
    };
-   mutable std::optional<Left> m_readLeft;
+   mutable std::optional<Paused> m_readPaused;
 };

@@ -200,9 +200,6 @@ public:
    // The application menu.
    void FillMenuItems(menu::TreeMenu* tree);
    void ShowMenu();
-   // How long the menu leaves a failed read of the engine unit's
-   // configuration before it tries again.
-   static constexpr std::uint32_t TankReadPauseMs = 300000;
    void ToggleAutopilotMenu() override;
    // Quick editors: a row on its own in its value dialog, cancelled after
    // 5 s without a change.
@@ -332,7 +329,6 @@ private:
    QTimer m_programmingTimer;
    std::unique_ptr<ProgressWindow> m_programming;
    menu::ApplicationMenu* m_applicationMenu = nullptr;
-   std::optional<std::uint32_t> m_tankReadFailedAt;
    menu::MenuAutopilot* m_autopilotMenu = nullptr;
    // One touch from its press to its release, timed by its events' stamps.
    enum class Touch : std::uint8_t

@@ -5,7 +5,6 @@
 #include "app/TarvoModel.h"
 #include "app/base/ViewChange.h"
 #include "foundation/log/Log.h"
-#include "foundation/time/MonotonicClock.h"
 #include "panel/MenuItems.h"
 #include "ui/dialog/DialogRegistry.h"
 #include "ui/menu/MenuItemCallback.h"
@@ -70,22 +69,18 @@ void MainPanel::ReadFuelRow()
 {
    // The read waits on the engine unit (half a minute and more when the unit
    // stalls its transfers): the menu shows meanwhile, and the Fuel row joins
-   // it when the read brings it. A failed read is not tried again from here
-   // for a while, so the next openings do not wait it out again.
+   // it when the read brings it. A read that failed or was left, here or
+   // anywhere else, is not made again for a while (the unit list's pause),
+   // so the next openings do not wait it out again.
    const AbstractPanel* active = GetActivePanel();
    if ((active != nullptr && active->IsEditMode()) || !m_applicationMenu->isVisible() || !IsTankReadPending()) {
       return;
    }
-   if (m_tankReadFailedAt && common::MsSince(*m_tankReadFailedAt, common::GetTime()) < TankReadPauseMs) {
-      return;
-   }
    const bool softwareTank = GetSoftwareTankUnit() != nullptr;
    if (IsTankReadPending()) {
-      TARVO_LOG(panel, "Engine unit configuration not read; the menu reads it again in {} s", TankReadPauseMs / 1000);
-      m_tankReadFailedAt = common::GetTime();
+      TARVO_LOG(panel, "Engine unit configuration not read; no Fuel row");
       return;
    }
-   m_tankReadFailedAt.reset();
    menu::TreeMenu* tree = m_applicationMenu->GetTree();
    if (!softwareTank || !m_applicationMenu->isVisible() || tree->topLevelItemCount() < 2) {
       return;

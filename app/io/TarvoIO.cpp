@@ -25,10 +25,13 @@
 
 #include <QByteArray>
 
+#include <algorithm>
 #include <array>
+#include <fstream>
 #include <limits>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <stdexcept>
 #include <system_error>
 #include <vector>
@@ -153,6 +156,62 @@ bool RestoreOldParameters(Model& model, const fs::path& folder)
    }
    model.GetParameters().SetChanged(false);
    return true;
+}
+
+// The note of the units a backup did not save, beside its database copy;
+// none (and no note left from before) when it saved them all.
+bool WriteNotSaved(const fs::path& folder, const std::vector<std::string>& units)
+{
+   const fs::path note = folder / NotSavedName;
+   std::error_code error;
+   fs::remove(note, error);
+   if (units.empty()) {
+      return !error;
+   }
+   std::string text;
+   for (const std::string& unit : units) {
+      text += unit + '\n';
+   }
+   std::ofstream out(note, std::ios::binary | std::ios::trunc);
+   out << text;
+   out.close();
+   if (!out) {
+      TARVO_WARN(app, "IO::Backup: {} not written", note.string());
+      return false;
+   }
+   return true;
+}
+
+// The units a backup's note names; the names this program gives only (the
+// note comes from a stick), each once. Nothing without a note.
+std::vector<std::string> ReadNotSaved(const fs::path& folder)
+{
+   const fs::path note = folder / NotSavedName;
+   std::error_code error;
+   if (fs::symlink_status(note, error).type() == fs::file_type::not_found) {
+      return {};
+   }
+   std::vector<std::string> units;
+   if (const std::string why = file::WhyNotPlainFile(note); !why.empty()) {
+      TARVO_WARN(app, "IO::Restore: {} not read: {}", note.string(), why);
+      return units;
+   }
+   constexpr std::size_t Longest = 4096;
+   std::ifstream in(note, std::ios::binary);
+   std::string text(Longest, '\0');
+   in.read(text.data(), static_cast<std::streamsize>(Longest));
+   text.resize(static_cast<std::size_t>(in.gcount()));
+   std::istringstream lines(text);
+   for (std::string line; std::getline(lines, line);) {
+      if (!line.empty() && line.back() == '\r') {
+         line.pop_back();
+      }
+      const bool known = line == EngineUnit || line == Autopilot;
+      if (known && std::find(units.begin(), units.end(), line) == units.end()) {
+         units.push_back(line);
+      }
+   }
+   return units;
 }
 
 } // namespace
@@ -293,24 +352,29 @@ void CreateFolder(const fs::path& folder)
    }
 }
 
-void StoreRiloToDatabase(Model& model)
+bool StoreRiloToDatabase(Model& model)
 {
    const TarvoUnitInfoContainer* list = GetUnitList(model);
-   auto* rilo = list != nullptr ? dynamic_cast<can::UnitInfoRilo*>(list->GetUpdatedRilo()) : nullptr;
+   if (list == nullptr || list->GetBaseRilo() == nullptr) {
+      return true; // no engine unit: the row stored before stays, as ever
+   }
+   auto* rilo = dynamic_cast<can::UnitInfoRilo*>(list->GetUpdatedRilo());
    vazu::database::Database* database = model.GetDatabase();
    if (rilo == nullptr || database == nullptr) {
-      return;
+      TARVO_WARN(app, "Rilo backup not done: the engine unit's configuration was not read.");
+      return false;
    }
    file::ByteArrayFile f;
    if (!rilo->Backup(f)) {
       // The stored backup stays as it was rather than a cut one.
       TARVO_WARN(app, "Rilo backup could not be written; the stored one is kept.");
-      return;
+      return false;
    }
    const QByteArray& bytes = f.GetArray();
    TARVO_LOG(app, "Rilo size: {}", bytes.size());
-   database->ImplSetBLOB(dbid::EngineUnitBackup, std::span(reinterpret_cast<const std::uint8_t*>(bytes.constData()),
-                                                           static_cast<std::size_t>(bytes.size())));
+   return database->ImplSetBLOB(
+      dbid::EngineUnitBackup,
+      std::span(reinterpret_cast<const std::uint8_t*>(bytes.constData()), static_cast<std::size_t>(bytes.size())));
 }
 
 UnitRestore RestoreRiloFromDatabase(Model& model)
@@ -320,13 +384,17 @@ UnitRestore RestoreRiloFromDatabase(Model& model)
    if (database == nullptr) {
       return UnitRestore::None;
    }
-   auto* rilo = list != nullptr ? dynamic_cast<can::UnitInfoRilo*>(list->GetUpdatedRilo()) : nullptr;
+   // Without an engine unit on the bus there is nothing to offer it to.
+   if (list == nullptr || list->GetBaseRilo() == nullptr) {
+      return UnitRestore::None;
+   }
+   auto* rilo = dynamic_cast<can::UnitInfoRilo*>(list->GetUpdatedRilo());
    const std::vector<std::uint8_t> stored = database->ImplGetBLOB(dbid::EngineUnitBackup);
    if (stored.empty()) {
       return UnitRestore::None;
    }
    if (rilo == nullptr) {
-      TARVO_WARN(app, "Rilo restore not done: no engine unit read.");
+      TARVO_WARN(app, "Rilo restore not done: the engine unit's configuration was not read.");
       return UnitRestore::NotDone;
    }
    const QByteArray bytes(reinterpret_cast<const char*>(stored.data()), static_cast<int>(stored.size()));
@@ -357,13 +425,16 @@ UnitRestore RestoreRiloFromDatabase(Model& model)
    return UnitRestore::Done;
 }
 
-void StoreAPToDatabase(Model& model)
+bool StoreAPToDatabase(Model& model)
 {
    const TarvoUnitInfoContainer* list = GetUnitList(model);
    const can::UnitInfoBase* pemo = list != nullptr ? list->GetPemo() : nullptr;
    vazu::database::Database* database = model.GetDatabase();
-   if (pemo == nullptr || database == nullptr) {
-      return;
+   if (pemo == nullptr) {
+      return true; // no air-data unit: the blocks stored before stay, as ever
+   }
+   if (database == nullptr) {
+      return false;
    }
    std::array<std::optional<std::vector<std::uint8_t>>, AutopilotIds.size()> blocks;
    bool all = true;
@@ -375,11 +446,14 @@ void StoreAPToDatabase(Model& model)
    });
    if (!read || !all) {
       // Old and new blocks must not be mixed: the stored four stay together.
-      return;
+      TARVO_WARN(app, "Autopilot backup not done: its blocks were not read.");
+      return false;
    }
+   bool stored = true;
    for (std::size_t i = 0; i < AutopilotIds.size(); ++i) {
-      database->ImplSetBLOB(dbid::Autopilot(static_cast<std::uint16_t>(i)), *blocks[i]);
+      stored = database->ImplSetBLOB(dbid::Autopilot(static_cast<std::uint16_t>(i)), *blocks[i]) && stored;
    }
+   return stored;
 }
 
 UnitRestore RestoreAPFromDatabase(Model& model)
@@ -398,8 +472,7 @@ UnitRestore RestoreAPFromDatabase(Model& model)
       }
    }
    if (pemo == nullptr) {
-      TARVO_WARN(app, "Autopilot restore not done: no air-data unit.");
-      return UnitRestore::NotDone;
+      return UnitRestore::None; // nothing to offer the blocks to
    }
    if (!Ask("Do you want to restore AUTOPILOT settings from backup?\nSeetings in the backup may be obsolete!")) {
       return UnitRestore::None;
@@ -419,17 +492,24 @@ UnitRestore RestoreAPFromDatabase(Model& model)
    return UnitRestore::Done;
 }
 
-bool Backup(Model& model, const fs::path& folder)
+BackedUp Backup(Model& model, const fs::path& folder)
 {
    try {
       CreateFolder(folder);
-      StoreRiloToDatabase(model);
-      StoreAPToDatabase(model);
+      BackedUp done;
+      if (!StoreRiloToDatabase(model)) {
+         done.unitsNotSaved.emplace_back(EngineUnit);
+      }
+      if (!StoreAPToDatabase(model)) {
+         done.unitsNotSaved.emplace_back(Autopilot);
+      }
       const vazu::database::Database* database = model.GetDatabase();
-      return database != nullptr && database->Backup(folder / DatabaseBackupName, model.GetWait());
+      done.copied = database != nullptr && database->Backup(folder / DatabaseBackupName, model.GetWait())
+                 && WriteNotSaved(folder, done.unitsNotSaved);
+      return done;
    } catch (const std::exception& e) {
       TARVO_WARN(app, "IO::Backup exception: {}", e.what());
-      return false;
+      return {};
    }
 }
 
@@ -468,7 +548,7 @@ Restored Restore(Model& model, const fs::path& folder)
          restored = fs::exists(copy) && database->Restore(copy, model.GetWait(), stillEnding);
       }
       if (restored) {
-         Restored done{true, {}};
+         Restored done{true, ReadNotSaved(folder), {}};
          if (RestoreRiloFromDatabase(model) == UnitRestore::NotDone) {
             done.unitsNotRestored.emplace_back(EngineUnit);
          }
@@ -477,7 +557,7 @@ Restored Restore(Model& model, const fs::path& folder)
          }
          return done;
       }
-      return Restored{RestoreOldParameters(model, folder), {}};
+      return Restored{RestoreOldParameters(model, folder), {}, {}};
    } catch (const std::exception& e) {
       TARVO_WARN(app, "IO::Restore exception: {}", e.what());
       return {};

@@ -77,17 +77,35 @@ bool ReceiveMarker(Model& model, std::uint8_t node, std::span<const std::uint8_t
 // Creates the folder with its missing parents; throws std::runtime_error.
 void CreateFolder(const std::filesystem::path& folder);
 
+// Beside the database copy, the note of the units whose configuration a
+// backup did not save (one name a line): their rows in the copy are what an
+// earlier backup stored, or none. Written only when there are such units;
+// a reader that does not know it unpacks it and leaves it.
+inline constexpr const char* NotSavedName = "NotSaved.txt";
+
+// What a backup did: the copy written (true when it was), and the units on
+// the bus whose configuration it did not save (their read failed, was left
+// or is in its pause, or a transfer failed), in the note too.
+struct BackedUp
+{
+   bool copied = false;
+   std::vector<std::string> unitsNotSaved;
+
+   explicit operator bool() const noexcept { return copied; }
+};
+
 // Copies the engine unit's configuration (row 5) and the autopilot blocks
 // (rows 7, 65536 + 7, ...) into the database, then the whole database into
-// folder/"Tarvo.bak.sqlite". True when the copy was written.
-bool Backup(Model& model, const std::filesystem::path& folder);
+// folder/"Tarvo.bak.sqlite", and the note of the units not saved.
+BackedUp Backup(Model& model, const std::filesystem::path& folder);
 // What a restore did: the settings restored (true when they were, and the
-// caller restarts the program), and the units whose configuration the
-// backup holds and that did not get it back (their names as the pilot
-// knows them, "ENGINE UNIT", "AUTOPILOT").
+// caller restarts the program); the units the backup's note names as not
+// saved; and the units whose configuration the backup holds and that did
+// not get it back (their names as the pilot knows them).
 struct Restored
 {
    bool settings = false;
+   std::vector<std::string> unitsNotSaved;
    std::vector<std::string> unitsNotRestored;
 
    explicit operator bool() const noexcept { return settings; }
@@ -100,20 +118,24 @@ Restored Restore(Model& model, const std::filesystem::path& folder);
 // How a unit's stored configuration went back to it.
 enum class UnitRestore
 {
-   None,    // nothing of it stored, or the pilot said no: nothing to tell
+   None,    // nothing of it stored, the unit not on the bus, or the pilot
+            // said no: nothing to tell
    Done,    // sent (and, for the engine unit, burnt)
-   NotDone, // stored and not sent whole: the unit missing or not read, the
-            // backup damaged, a transfer refused or failed, its wait left
+   NotDone, // stored and not sent whole: the unit not read, the backup
+            // damaged, a transfer refused or failed, its wait left
 };
 
 // Reads the engine unit's configuration (its wait named for the pilot) and
-// copies it into the database; a read that fails or is left keeps the row
-// stored before.
-void StoreRiloToDatabase(Model& model);
+// copies it into the database; a read that fails, is left or is in its
+// pause keeps the row stored before. False when the engine unit is on the
+// bus and its configuration was not stored.
+bool StoreRiloToDatabase(Model& model);
 // Offers the stored engine-unit configuration to the engine unit: refused
 // when it does not load or is incomplete, asked before it is sent and burnt.
 UnitRestore RestoreRiloFromDatabase(Model& model);
-void StoreAPToDatabase(Model& model);
+// The four autopilot blocks of the air-data unit, stored together or not at
+// all. False when the unit is on the bus and they were not stored.
+bool StoreAPToDatabase(Model& model);
 UnitRestore RestoreAPFromDatabase(Model& model);
 
 } // namespace tarvo::IO

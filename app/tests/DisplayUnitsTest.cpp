@@ -7,6 +7,7 @@
 #include "app/TarvoUnitInfoContainer.h"
 #include "app/input/InputRoad.h"
 #include "app/input/InputStamp.h"
+#include "app/tests/support/LeavingWait.h"
 #include "app/tests/support/PollUntil.h"
 #include "can/DirectNOD.h"
 #include "can/firmware/FirmwareUpdate.h"
@@ -42,39 +43,26 @@
 
 namespace {
 
-// The display's wait with a pilot who leaves the named wait running after
-// so many polls: its polls throw then, as the display's do.
-class LeavingWait final : public common::Wait
+// The display's upload requests to the engine unit (node 230) as they go
+// out on the bus: every try of an upload is one.
+struct EngineUploads
 {
-public:
-   LeavingWait(common::Wait& inner, int leaveAfter) : m_inner(inner), m_leaveAfter(leaveAfter) {}
-
-   void Poll() override
+   explicit EngineUploads(std::shared_ptr<can::LocalBus> bus)
+      : port(std::move(bus), [this](const can::Message& m) {
+           if (m.GetId() == can::Id::ServiceRequest && m.GetDestination() == 230
+               && m.GetServiceCode() == static_cast<std::uint8_t>(can::oldservice::ServiceCode::DataUpload)) {
+              ++tries;
+           }
+        })
    {
-      m_inner.Poll();
-      if (!m_named.empty() && --m_leaveAfter <= 0) {
-         m_left = true;
-         throw common::WaitLeft();
-      }
+      port.StartLoopProcess();
    }
-   void Begin(std::string what) override
-   {
-      begun.push_back(what);
-      m_named.push_back(std::move(what));
-   }
-   bool End() noexcept override
-   {
-      m_named.pop_back();
-      return std::exchange(m_left, false);
-   }
+   ~EngineUploads() { port.StopLoopProcess(); }
+   EngineUploads(const EngineUploads&) = delete;
+   EngineUploads& operator=(const EngineUploads&) = delete;
 
-   std::vector<std::string> begun;
-
-private:
-   common::Wait& m_inner;
-   int m_leaveAfter;
-   std::vector<std::string> m_named;
-   bool m_left = false;
+   std::atomic<int> tries{0};
+   can::LocalBusPort port; // last: its thread goes before the count
 };
 
 // The display as the program builds it, on the bus, its node id settled;
@@ -318,14 +306,7 @@ TEST_F(DisplayUnitsTest, AUnitStallingItsDataTransfersIsKnownWholeAndItsUploadRe
    unitsim::Simulator sim(send, unitsim::SimulatorOptions{});
    unitsim::RespondingUnits responders(send, unitsim::RespondingUnits::DefaultUnits());
    ASSERT_TRUE(responders.SetTransfers(230, unitsim::RespondingUnits::Transfers::StallData));
-   std::atomic<int> uploadTries{0};
-   can::LocalBusPort listener(bus, [&uploadTries](const can::Message& m) {
-      if (m.GetId() == can::Id::ServiceRequest && m.GetDestination() == 230
-          && m.GetServiceCode() == static_cast<std::uint8_t>(can::oldservice::ServiceCode::DataUpload)) {
-         ++uploadTries;
-      }
-   });
-   listener.StartLoopProcess();
+   EngineUploads uploads(bus);
    Connect(simPort, sim, responders);
    TarvoUnitInfoContainer& list = unit->GetUnitList();
    can::UnitInfoRilo* engine = nullptr;
@@ -339,12 +320,12 @@ TEST_F(DisplayUnitsTest, AUnitStallingItsDataTransfersIsKnownWholeAndItsUploadRe
       << "the unit's identity and configuration were stalled too";
    if (engine != nullptr && engine->GetData().channels.GetCount() > 0) {
       EXPECT_FALSE(engine->UploadChannels());
-      EXPECT_GE(uploadTries.load(), 2) << "the display never tried the stalled upload again";
+      EXPECT_GE(uploads.tries.load(), 2) << "the display never tried the stalled upload again";
 
       // The read as the menu and the start-up make it, named for the pilot,
       // who leaves it a few polls in: nothing read, and the next call does
       // not make him wait for it again.
-      LeavingWait leaving(*can::UnitInfoBase::s_wait, 5);
+      apptest::LeavingWait leaving(*can::UnitInfoBase::s_wait, 5);
       common::Wait* const waiting = std::exchange(can::UnitInfoBase::s_wait, &leaving);
       EXPECT_EQ(list.GetUpdatedRilo(), nullptr);
       EXPECT_EQ(list.GetUpdatedRilo(), nullptr);
@@ -353,7 +334,47 @@ TEST_F(DisplayUnitsTest, AUnitStallingItsDataTransfersIsKnownWholeAndItsUploadRe
    }
    responders.Stop();
    simPort->StopLoopProcess();
-   listener.StopLoopProcess();
+}
+
+// The engine unit refusing the upload of its channel list (each try fails
+// at once): the read as the start-up, the menu, a backup or a restore makes
+// it fails, and the next caller does not make it again while its pause
+// lasts; once the unit fell silent and is heard anew, it is read again.
+TEST_F(DisplayUnitsTest, AFailedReadIsNotMadeAgainInItsPauseUnlessTheUnitIsHeardAnew)
+{
+   std::unique_ptr<can::LocalBusPort> simPort;
+   const auto send = [&simPort](const can::Message& m) { return simPort && simPort->Send(m); };
+   unitsim::Simulator sim(send, unitsim::SimulatorOptions{});
+   unitsim::RespondingUnits responders(send, unitsim::RespondingUnits::DefaultUnits());
+   responders.Find(230)->SetUploadData(can::UnitInfoChannels::ChannelsDataId, {});
+   EngineUploads uploads(bus);
+   Connect(simPort, sim, responders);
+   TarvoUnitInfoContainer& list = unit->GetUnitList();
+   // Its signs of life go while the simulator steps.
+   const auto known = [&] {
+      return cantest::ProcessUntil(
+         [&] {
+            sim.Step(100);
+            const auto* engine = dynamic_cast<can::UnitInfoRilo*>(list.GetBaseRilo());
+            return engine != nullptr && engine->GetData().channels.GetCount() > 0;
+         },
+         60000);
+   };
+   ASSERT_TRUE(known());
+   EXPECT_EQ(list.GetUpdatedRilo(), nullptr);
+   // Every request sent so far counted.
+   ASSERT_TRUE(cantest::ProcessUntil([this] { return bus->IsIdle(); }));
+   const int tried = uploads.tries.load();
+   EXPECT_GT(tried, 0) << "the read asked nothing of the unit";
+   EXPECT_EQ(list.GetUpdatedRilo(), nullptr);
+   EXPECT_EQ(uploads.tries.load(), tried) << "the failed read was made again at once";
+
+   ASSERT_TRUE(cantest::ProcessUntil([&] { return list.Find(230) == nullptr; }, 60000)) << "the silent unit stayed";
+   ASSERT_TRUE(known());
+   EXPECT_EQ(list.GetUpdatedRilo(), nullptr);
+   EXPECT_GT(uploads.tries.load(), tried) << "the unit heard anew was not read again";
+   responders.Stop();
+   simPort->StopLoopProcess();
 }
 
 // The simulator's autopilot servos (unitsim --autopilot): listed as the

@@ -10,6 +10,7 @@
 #include "app/Question.h"
 #include "app/TarvoModel.h"
 #include "app/io/TarvoIO.h"
+#include "app/tests/support/LeavingWait.h"
 #include "can/DirectNOD.h"
 #include "can/port/LocalBus.h"
 #include "can/tests/support/TestFolder.h"
@@ -630,6 +631,22 @@ struct AutopilotRig
    can::DirectNOD nod;
    TarvoUnitCAN unit;
    tarvo::CANHandler handler{&unit, nod, 4242};
+   // What the pilot has been shown, and is still to be shown.
+   std::string Shown()
+   {
+      std::string text;
+      for (int i = 0; i < 400; ++i) {
+         popup.ShowIfAny();
+      }
+      for (const std::string& line : lines) {
+         text += line + "\n";
+      }
+      for (const vazu::message::Message& queued : popup.GetMessages().GetQueue()) {
+         text += queued.GetText() + "\n";
+      }
+      return text;
+   }
+
    std::vector<std::string> lines;
    tarvo::ConsolePopup popup{[this](const std::string& line) { lines.push_back(line); }};
    tarvo::Model model{4242, nod};
@@ -711,6 +728,10 @@ public:
    std::vector<Asked> asked;
 };
 
+constexpr const char* AutopilotRestoreFailed =
+   "AUTOPILOT restore has failed. Autopilot function may be compromised.Double check all autopilot parameters "
+   "manualy.";
+
 // The autopilot's four blocks kept in the settings database so that one
 // backup holds them: pulled together or not at all, offered back only when
 // all four are there, pushed back in their order, a failed push told.
@@ -735,14 +756,15 @@ TEST(ModelAutopilotBlocksTest, TheFourBlocksAreStoredTogetherAndOfferedBackToThe
       rig.airData.SetPullData(can::service::pull::Dii(static_cast<PullId>(ids[i])), blocks[i]);
    }
 
-   tarvo::IO::StoreAPToDatabase(rig.model);
+   EXPECT_TRUE(tarvo::IO::StoreAPToDatabase(rig.model));
    for (std::size_t i = 0; i < 4; ++i) {
       EXPECT_EQ(database.ImplGetBLOB(rows[i]), blocks[i]) << rows[i];
    }
-   // One pull fails: the four stored before stay together.
+   // One pull fails: the four stored before stay together, and the backup
+   // hears the unit was not saved.
    rig.airData.SetPullData(can::service::pull::Dii(PullId::APLimits), Bytes{9, 9, 9, 9});
    rig.airData.RemovePullData(can::service::pull::Dii(PullId::APLoops));
-   tarvo::IO::StoreAPToDatabase(rig.model);
+   EXPECT_FALSE(tarvo::IO::StoreAPToDatabase(rig.model));
    for (std::size_t i = 0; i < 4; ++i) {
       EXPECT_EQ(database.ImplGetBLOB(rows[i]), blocks[i]) << rows[i];
    }
@@ -772,20 +794,8 @@ TEST(ModelAutopilotBlocksTest, TheFourBlocksAreStoredTogetherAndOfferedBackToThe
          const auto pushed = rig.airData.GetPushed(can::service::push::Dii(static_cast<PushId>(ids[i])));
          EXPECT_EQ(pushed, i == 1 ? std::nullopt : std::optional(blocks[i])) << ids[i];
       }
-      std::string shown;
-      for (int i = 0; i < 400; ++i) {
-         rig.popup.ShowIfAny();
-      }
-      for (const std::string& line : rig.lines) {
-         shown += line + "\n";
-      }
-      for (const vazu::message::Message& queued : rig.popup.GetMessages().GetQueue()) {
-         shown += queued.GetText() + "\n";
-      }
-      EXPECT_NE(shown.find("AUTOPILOT restore has failed. Autopilot function may be compromised.Double check all "
-                           "autopilot parameters manualy."),
-                std::string::npos)
-         << shown;
+      const std::string shown = rig.Shown();
+      EXPECT_NE(shown.find(AutopilotRestoreFailed), std::string::npos) << shown;
    }
    {
       // A backup without one of the four blocks asks nothing.
@@ -794,6 +804,33 @@ TEST(ModelAutopilotBlocksTest, TheFourBlocksAreStoredTogetherAndOfferedBackToThe
       EXPECT_EQ(tarvo::IO::RestoreAPFromDatabase(rig.model), tarvo::IO::UnitRestore::None);
       EXPECT_TRUE(yes.asked.empty());
    }
+}
+
+// The pilot leaves the restore's wait once the first block went (or the
+// display ends): the other three are not sent on, and he is told as after a
+// push that fails.
+TEST(ModelAutopilotBlocksTest, ARestoreLeftPartWaySendsNoMoreAndIsTold)
+{
+   cantest::TestFolder folder("autopilot-left");
+   AutopilotRig rig;
+   vazu::database::Database database(fs::path(folder.Path()) / "Tarvo.sqlite");
+   rig.model.SetDatabase(&database);
+   cantest::WaitClock clock;
+   using PushId = can::service::push::DId;
+   for (std::uint16_t i = 0; i < 4; ++i) {
+      ASSERT_TRUE(database.ImplSetBLOB(vazu::database::id::Autopilot(i), std::vector<std::uint8_t>{1, 2, 3, 4}));
+   }
+   apptest::LeavingWait leaving(
+      clock.Waiting(), [&rig] { return rig.airData.GetPushed(can::service::push::Dii(PushId::APLimits)).has_value(); });
+   rig.model.SetBlockingWait(leaving);
+   AskedQuestions yes(true);
+   EXPECT_EQ(tarvo::IO::RestoreAPFromDatabase(rig.model), tarvo::IO::UnitRestore::NotDone);
+   EXPECT_EQ(leaving.begun, std::vector<std::string>{"Restoring AUTOPILOT"});
+   for (const PushId id : {PushId::APParameters, PushId::APLoops, PushId::APMixer}) {
+      EXPECT_FALSE(rig.airData.GetPushed(can::service::push::Dii(id)).has_value()) << static_cast<int>(id);
+   }
+   const std::string shown = rig.Shown();
+   EXPECT_NE(shown.find(AutopilotRestoreFailed), std::string::npos) << shown;
 }
 
 // The report archive goes only to the station of serial 333, with push

@@ -39,6 +39,7 @@
 #include <string>
 #include <system_error>
 #include <thread>
+#include <tuple>
 #include <unistd.h>
 
 namespace {
@@ -290,11 +291,35 @@ TEST_F(TarvoIOTest, BackupAndRestoreOfTheSettingsDatabase)
    testing::internal::GetCapturedStderr();
    EXPECT_TRUE(fs::exists(folder / "Tarvo.bak.sqlite"));
 
+   EXPECT_FALSE(fs::exists(folder / tarvo::IO::NotSavedName)) << "a note without a unit left out";
+
    a->Db().ImplSetBLOB(dbid::Crew, Bytes{1});
    testing::internal::CaptureStderr();
    ASSERT_TRUE(tarvo::IO::Restore(a->model, folder));
    testing::internal::GetCapturedStderr();
    EXPECT_EQ(a->Db().ImplGetBLOB(dbid::Crew), crew);
+
+   // The note of the units a backup did not save, as a stick brings it:
+   // the names this program gives, each once; a link is not followed.
+   using Units = std::vector<std::string>;
+   for (const auto& [text, link, named] :
+        {std::tuple{"AUTOPILOT\r\nrm -rf /\nENGINE UNIT\nAUTOPILOT\n", false, Units{"AUTOPILOT", "ENGINE UNIT"}},
+         std::tuple{"ENGINE UNIT\n", true, Units{}}}) {
+      const fs::path note = folder / tarvo::IO::NotSavedName;
+      fs::remove(note);
+      std::ofstream(dir / "note") << text;
+      if (link) {
+         fs::create_symlink(dir / "note", note);
+      } else {
+         fs::copy_file(dir / "note", note, fs::copy_options::overwrite_existing);
+      }
+      testing::internal::CaptureStderr();
+      const tarvo::IO::Restored restored = tarvo::IO::Restore(a->model, folder);
+      testing::internal::GetCapturedStderr();
+      EXPECT_TRUE(restored);
+      EXPECT_EQ(restored.unitsNotSaved, named) << text;
+   }
+   fs::remove(folder / tarvo::IO::NotSavedName);
 
    // A folder that cannot be made.
    std::ofstream(dir / "file") << "x";

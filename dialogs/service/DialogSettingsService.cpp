@@ -190,8 +190,10 @@ void DialogSettingsService::Backup()
    // This backup's copy of the settings lives in a staging folder of its
    // own, gone when the backup ends.
    const service::backup::Staging staging(m_service.temporary);
-   if (m_service.model == nullptr || !staging
-       || !tarvo::IO::Backup(*m_service.model, staging.Get() / service::backup::Folder)) {
+   const tarvo::IO::BackedUp backedUp = m_service.model != nullptr && staging
+                                         ? tarvo::IO::Backup(*m_service.model, staging.Get() / service::backup::Folder)
+                                         : tarvo::IO::BackedUp{};
+   if (!backedUp) {
       m_service.Post("Internal backup failed.");
       return;
    }
@@ -214,7 +216,9 @@ void DialogSettingsService::Backup()
       }
       return;
    }
-   m_service.Post("Backup complete.\nFile: " + name);
+   // A unit whose configuration was not saved makes no plain success.
+   m_service.Post(service::backup::WrittenMessage(name, backedUp.unitsNotSaved), 6000, 5000,
+                  !backedUp.unitsNotSaved.empty());
 }
 
 bool DialogSettingsService::RefusedInFlight() const
@@ -268,16 +272,10 @@ void DialogSettingsService::Restore()
       m_service.Post("Restore FAILED.");
       return;
    }
-   // Success only when every step succeeded: the units left out are named.
-   if (restored.unitsNotRestored.empty()) {
-      m_service.Restart(QStringLiteral("Backup restored successfuly."));
-      return;
-   }
-   QStringList units;
-   for (const std::string& unit : restored.unitsNotRestored) {
-      units << QString::fromStdString(unit);
-   }
-   m_service.Restart(QStringLiteral("Backup restored.\nNot restored: %1.").arg(units.join(QStringLiteral(", "))));
+   // Success only when every step succeeded and the backup held every unit:
+   // the units left out are named.
+   m_service.Restart(
+      QString::fromStdString(service::backup::RestoredMessage(restored.unitsNotSaved, restored.unitsNotRestored)));
 }
 
 } // namespace dialog

@@ -1,5 +1,6 @@
 #include "dialogs/service/SettingsBackup.h"
 
+#include "app/io/TarvoIO.h"
 #include "foundation/log/Log.h"
 #include "foundation/parallel/WaitSteps.h"
 #include "foundation/system/ChildProcess.h"
@@ -108,6 +109,43 @@ std::string Name(const std::string& base, unsigned number)
    return base + suffix;
 }
 
+namespace {
+
+// "ENGINE UNIT, AUTOPILOT".
+std::string Joined(const std::vector<std::string>& units)
+{
+   std::string text;
+   for (const std::string& unit : units) {
+      text += (text.empty() ? "" : ", ") + unit;
+   }
+   return text;
+}
+
+} // namespace
+
+std::string WrittenMessage(const std::string& name, const std::vector<std::string>& notSaved)
+{
+   if (notSaved.empty()) {
+      return "Backup complete.\nFile: " + name;
+   }
+   return "Backup written.\nFile: " + name + "\nNot saved: " + Joined(notSaved) + ".";
+}
+
+std::string RestoredMessage(const std::vector<std::string>& notSaved, const std::vector<std::string>& notRestored)
+{
+   if (notSaved.empty() && notRestored.empty()) {
+      return "Backup restored successfuly.";
+   }
+   std::string text = "Backup restored.";
+   if (!notSaved.empty()) {
+      text += "\nNot saved in the backup: " + Joined(notSaved) + ".";
+   }
+   if (!notRestored.empty()) {
+      text += "\nNot restored: " + Joined(notRestored) + ".";
+   }
+   return text;
+}
+
 unsigned NextNumber(const fs::path& folder, const std::string& base)
 {
    unsigned largest = 0;
@@ -169,16 +207,24 @@ bool Write(const fs::path& parent, const fs::path& archive, common::Wait& wait,
    // The open file itself, wherever its path leads by now.
    gzip.setStandardOutputFile(QStringLiteral("/proc/self/fd/%1").arg(fd), QIODevice::Truncate);
    gzip.start(QStringLiteral("gzip"), {QStringLiteral("-c")});
-   // The one database copy, never whatever else lies in the folder.
+   // The one database copy and, when the backup left one, its note of the
+   // units it did not save; never whatever else lies in the folder.
    const std::string member = std::string(Folder) + '/' + std::string(Database);
-   tar.start(QStringLiteral("tar"), {QStringLiteral("-C"), Q(parent), QStringLiteral("-cf"), QStringLiteral("-"),
-                                     QString::fromStdString(member)});
+   const std::string note = std::string(Folder) + '/' + tarvo::IO::NotSavedName;
+   QStringList members{QString::fromStdString(member)};
+   if (std::error_code noteError; fs::is_regular_file(fs::symlink_status(parent / note, noteError))) {
+      members << QString::fromStdString(note);
+   }
+   tar.start(QStringLiteral("tar"),
+             QStringList{QStringLiteral("-C"), Q(parent), QStringLiteral("-cf"), QStringLiteral("-")} + members);
    // Both share the limit; the instruments go on meanwhile.
    const QDeadlineTimer deadline(limitMs);
    const bool packed = Finish(tar, wait, limitMs);
    const bool compressed = Finish(gzip, wait, static_cast<int>(deadline.remainingTime()));
    const auto listed = packed && compressed ? List(partial, wait, limitMs) : std::nullopt;
-   const bool complete = listed && QString::fromStdString(*listed).split('\n').contains(QString::fromStdString(member));
+   const QStringList names = listed ? QString::fromStdString(*listed).split('\n') : QStringList();
+   const bool complete = listed
+                      && std::ranges::all_of(members, [&names](const QString& m) { return names.contains(m); });
    // Gone meanwhile: what was written went with the stick (and could not
    // be listed back).
    if (!there(true)) {

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace common {
 class Wait;
@@ -41,6 +42,13 @@ std::string Name(const std::string& base, unsigned number);
 // never the number of an archive that is there; 1 when there is none.
 unsigned NextNumber(const std::filesystem::path& folder, const std::string& base);
 
+// What the pilot is told of a backup written as `name`, and of a restore
+// that restored the settings: a plain success only when the units'
+// configurations went too; otherwise the units left out are named (those
+// the backup did not save, those the restore did not send).
+std::string WrittenMessage(const std::string& name, const std::vector<std::string>& notSaved);
+std::string RestoredMessage(const std::vector<std::string>& notSaved, const std::vector<std::string>& notRestored);
+
 // Where one backup or restore copies and unpacks the settings.
 using Staging = file::StagingFolder;
 inline constexpr std::string_view StagingPrefix = file::StagingFolder::Prefix;
@@ -62,7 +70,8 @@ std::size_t RemoveLeftovers(const core::Filesystem& filesystem, const std::files
 // program's start finds it).
 inline constexpr std::string_view StickRemovedUnfinished = "USB stick removed: the backup was not completed.";
 
-// Packs parent/"Backup/<Database>" alone into the archive: written under a temporary name
+// Packs parent/"Backup/<Database>" into the archive, with the backup's note
+// of the units it did not save when there is one: written under a temporary name
 // beside it, both programs' exits checked, listed back for the database
 // and only then renamed. Never replaces an existing file; leaves nothing
 // behind on failure. `stillThere` (when given) is asked once the archive

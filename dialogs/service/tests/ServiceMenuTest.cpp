@@ -742,11 +742,10 @@ TEST_F(ServiceMenu, BackupWritesAVerifiedArchiveAndRestoreRestarts)
    EXPECT_EQ(restarts, std::vector<std::string>{"Backup restored successfuly."});
 }
 
-// A backup that holds the engine unit's configuration, restored where that
-// unit does not answer: the settings are restored and the program restarts,
-// and its last message says which unit was not restored instead of a plain
-// success.
-TEST_F(ServiceMenu, ARestoreNamesTheUnitItCouldNotRestore)
+// A backup that holds the engine unit's configuration, restored where no
+// engine unit is on the bus: there is nothing to offer it to, and the
+// settings are restored as ever.
+TEST_F(ServiceMenu, ARestoreWithoutTheUnitOnTheBusRestoresTheSettingsAsEver)
 {
    ASSERT_TRUE(model.GetDatabase()->ImplSetBLOB(vazu::database::id::EngineUnitBackup, std::vector<std::uint8_t>{1, 2}));
    {
@@ -758,7 +757,7 @@ TEST_F(ServiceMenu, ARestoreNamesTheUnitItCouldNotRestore)
    DialogSettingsService d(host);
    Pick(QStringLiteral("-001"));
    d.Restore();
-   EXPECT_EQ(restarts, std::vector<std::string>{"Backup restored.\nNot restored: ENGINE UNIT."}) << Messages();
+   EXPECT_EQ(restarts, std::vector<std::string>{"Backup restored successfuly."}) << Messages();
 }
 
 // The display's side of an in-process bus: its unit list and CAN handler,
@@ -954,6 +953,59 @@ TEST_F(StalledEngineUnit, AReadThatRunsOutOfTriesLeavesTheUnitNamedNotRestored)
    EXPECT_EQ(Notice(), nullptr);
    EXPECT_GT(uploadTries.load(), 3) << "the read gave up after its first upload's tries";
    EXPECT_EQ(restarts, std::vector<std::string>{"Backup restored.\nNot restored: ENGINE UNIT."}) << Messages();
+}
+
+// The backup meets the engine unit stalling its transfers, and the pilot
+// leaves its read at the notice: the archive is written, and both its
+// message and the archive say ENGINE UNIT was not saved. A second backup
+// within the read's pause asks nothing of the unit and says the same; a
+// restore of the first archive says it too.
+TEST_F(StalledEngineUnit, ABackupThatDidNotSaveTheEngineUnitSaysSoAndSoDoesItsRestore)
+{
+   ASSERT_TRUE(EngineUnitKnown()) << "the display never knew the engine unit whole";
+   const uitest::ExpectDialog notice([](QWidget* w) { return w->objectName() == QStringLiteral("WaitNotice"); });
+   QTimer pilot;
+   QObject::connect(&pilot, &QTimer::timeout, [&] {
+      if (QWidget* up = Notice()) {
+         pilot.stop();
+         up->activateWindow();
+         QTest::keyClick(QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : up, Qt::Key_Escape);
+      }
+   });
+   pilot.start(10);
+   {
+      DialogSettingsService d(host);
+      d.Backup();
+   }
+   pilot.stop();
+   const std::string base = dialog::service::backup::Base(board->GetModelString(), board->GetSerial());
+   const fs::path archive = stick / (base + "-001.tgz");
+   ASSERT_TRUE(fs::exists(archive)) << Messages();
+   EXPECT_NE(Messages().find("Backup written.\nFile: " + base + "-001.tgz\nNot saved: ENGINE UNIT."), std::string::npos)
+      << Messages();
+   EXPECT_EQ(Messages().find("Backup complete."), std::string::npos) << Messages();
+   const auto note = peer::Run("tar", {"-xzOf", QString::fromStdString(archive.string()), "Backup/NotSaved.txt"}, {});
+   ASSERT_TRUE(note.has_value()) << "the archive holds no note";
+   EXPECT_EQ(note->toStdString(), "ENGINE UNIT\n");
+
+   // Every request the read left sent counted.
+   ASSERT_TRUE(uitest::WaitUntil([this] { return bus->IsIdle(); }));
+   const int tries = uploadTries.load();
+   {
+      DialogSettingsService d(host);
+      d.Backup();
+   }
+   EXPECT_EQ(uploadTries.load(), tries) << "the second backup read the engine unit again";
+   EXPECT_NE(Messages().find("Backup written.\nFile: " + base + "-002.tgz\nNot saved: ENGINE UNIT."), std::string::npos)
+      << Messages();
+
+   {
+      DialogSettingsService d(host);
+      Pick(QStringLiteral("-001"));
+      d.Restore();
+   }
+   EXPECT_EQ(restarts, std::vector<std::string>{"Backup restored.\nNot saved in the backup: ENGINE UNIT."})
+      << Messages();
 }
 
 // The restore's steps run while the display goes on: its 50 ms ticks keep

@@ -250,9 +250,9 @@ protected:
       }
       return archives;
    }
-   // Every archive whole (gzip's own check), holding the one database copy,
-   // and no unfinished one left.
-   void ExpectArchivesWhole() const
+   // Every archive whole (gzip's own check), holding the one database copy
+   // (and what else `listing` names), and no unfinished one left.
+   void ExpectArchivesWhole(const std::string& listing = "Backup/Tarvo.bak.sqlite\n") const
    {
       for (const fs::directory_entry& entry : fs::directory_iterator(root / "tmp/sda1")) {
          EXPECT_NE(entry.path().extension(), ".part") << entry.path();
@@ -262,7 +262,7 @@ protected:
          EXPECT_TRUE(peer::Run("gzip", {"-t", QString::fromStdString(archive.string())}, {}).has_value());
          const auto listed = peer::Run("tar", {"-tzf", QString::fromStdString(archive.string())}, {});
          ASSERT_TRUE(listed.has_value());
-         EXPECT_EQ(listed->toStdString(), "Backup/Tarvo.bak.sqlite\n");
+         EXPECT_EQ(listed->toStdString(), listing);
       }
    }
 

@@ -102,6 +102,10 @@ TEST_F(StickWalkTest, ReturnPressedTwiceDuringABackupNeverDismissesItsNoticeNorS
    ExpectArchivesWhole();
 }
 
+// How the backup's message begins when it did not save a unit (here the
+// silent air-data unit's autopilot blocks, as its archive's note says).
+constexpr const char* WrittenWithout = "Backup written.";
+
 TEST_F(StickWalkTest, SevenReturnsDuringALongBackupWaitLeaveOneArchiveAndDismissNothingShownAfterThem)
 {
    if (!peer::Available("tar") || !HoldGzip()) {
@@ -125,18 +129,18 @@ TEST_F(StickWalkTest, SevenReturnsDuringALongBackupWaitLeaveOneArchiveAndDismiss
       ASSERT_TRUE(Poll([this] { return GzipRuns() >= 1; }, BackupLimitMs)) << "the backup never reached its archiver";
       ReleaseGzip();
       // It shows once the errors of the silent unit have had their time.
-      ASSERT_TRUE(WaitFor([this] { return popupLog.Count("Backup complete.") >= 1; }, 5 * BackupLimitMs)) << Log();
+      ASSERT_TRUE(WaitFor([this] { return popupLog.Count(WrittenWithout) >= 1; }, 5 * BackupLimitMs)) << Log();
       SettleKeys(releases + 8);
       ASSERT_FALSE(testing::Test::HasFatalFailure());
-      EXPECT_TRUE(NotDismissed("Backup complete.")) << "a held Return acted on it\n" << Log();
+      EXPECT_TRUE(NotDismissed(WrittenWithout)) << "a held Return acted on it\n" << Log();
       EXPECT_EQ(GzipRuns(), 1) << "a held Return started another backup";
       EXPECT_EQ(Archives().size(), 1u);
       ExpectNothingDismissedThatShowedAfterItsKey(pressedBy);
-      Acknowledge("Backup complete.");
+      Acknowledge(WrittenWithout);
    });
    EXPECT_EQ(Archives().size(), 1u);
    EXPECT_EQ(StickMode(), "ro");
-   ExpectArchivesWhole();
+   ExpectArchivesWhole("Backup/Tarvo.bak.sqlite\nBackup/NotSaved.txt\n");
 }
 
 } // namespace

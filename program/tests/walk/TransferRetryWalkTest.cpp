@@ -10,7 +10,8 @@
 //   before its third try; a knob step at the notice turns nothing, a
 //   caution that shows then takes Cancel first, and OK on the notice ends
 //   the read at once; nothing of it acts on the menu after, and the read
-//   left is not made again when the menu opens next;
+//   left is not made again when the menu opens next, until the unit is
+//   heard anew;
 // - the start-up's fuel question is not asked once its read is left;
 // - a long Cancel during a read (the power key) leaves the read at once,
 //   and the power-off countdown opens after it;
@@ -167,13 +168,22 @@ protected:
       requests = std::make_unique<UploadRequests>(bus);
       display = std::make_unique<DisplayOnTheBus>(bus, W().board);
       ASSERT_TRUE(requests->IsOpen() && display->IsOpen()) << "no virtual bus in " << bus;
-      std::vector<std::string> args = {simulator.string(), "--bus", bus, "--loop"};
+      simArgs = {simulator.string(), "--bus", bus, "--loop"};
       if (StallsTransfers()) {
-         args.insert(args.end(), {"--stall-data-transfers", std::to_string(EngineNode)});
+         simArgs.insert(simArgs.end(), {"--stall-data-transfers", std::to_string(EngineNode)});
       }
-      ASSERT_TRUE(sim.Start(std::move(args), root, root / "unitsim.log"));
+      ASSERT_TRUE(sim.Start(simArgs, root, root / "unitsim.log"));
    }
    virtual bool StallsTransfers() const { return true; }
+   // The units fall silent until the display drops them, and are heard anew.
+   void HeardAnew()
+   {
+      sim.Kill();
+      ASSERT_TRUE(
+         WaitFor([] { return TarvoUnitCAN::GetInstance()->GetUnitList().GetBaseRilo() == nullptr; }, TransferLimitMs));
+      ASSERT_TRUE(sim.Start(simArgs, root, root / "unitsim-again.log"));
+      ASSERT_TRUE(WaitFor(EngineKnown, TransferLimitMs)) << "the engine unit was not heard anew";
+   }
    void TearDown() override
    {
       sim.Kill();
@@ -275,6 +285,7 @@ protected:
    }
 
    fs::path root;
+   std::vector<std::string> simArgs;
    std::unique_ptr<UploadRequests> requests;
    std::unique_ptr<DisplayOnTheBus> display;
    apptest::ChildProcess sim;
@@ -363,6 +374,19 @@ TEST_F(TransferRetryWalk, TheMenusReadShowsItsNoticeWhichHasTheKeysMadeAtItAndOk
       Settled();
       EXPECT_EQ(requests->All(), before) << "the second opening read the engine unit again";
       EXPECT_FALSE(Gui(NoticeUp));
+
+      // The unit heard anew: the menu's next opening reads it again.
+      Key(XK_Escape);
+      ASSERT_TRUE(WaitFor([] { return !Menu().isVisible(); }));
+      ASSERT_NO_FATAL_FAILURE(HeardAnew());
+      Key(XK_Return);
+      ASSERT_TRUE(WaitFor(MenuStill, WaitMs)) << "the menu did not open at once";
+      EXPECT_TRUE(AnotherTry()) << "the menu did not read the unit heard anew";
+      ASSERT_TRUE(WaitFor(NoticeUp, TransferLimitMs)) << Shows();
+      ASSERT_TRUE(NoticeGetsTheKeys()) << Shows();
+      Key(XK_Return);
+      ASSERT_TRUE(WaitFor(NoWait, TransferLimitMs)) << "OK on the notice did not end the read";
+      Settled();
       Quiet();
    });
    watch.reset();
