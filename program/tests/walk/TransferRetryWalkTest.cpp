@@ -84,6 +84,8 @@ public:
    UploadRequests& operator=(const UploadRequests&) = delete;
 
    bool IsOpen() const { return m_port.IsOpen(); }
+   // A frame of the engine unit's onto the bus.
+   bool Send(const can::Message& m) { return m_port.Send(m); }
    // Tries of the channel list's upload, and of any upload.
    int Channels() const { return m_channels; }
    int All() const { return m_all; }
@@ -537,6 +539,42 @@ TEST_F(TransferRetryProgram, SigtermDuringTheStartUpsReadEndsTheProgramBeforeThe
    display.Signal(SIGTERM);
    EXPECT_EQ(display.Wait(), 0) << Log();
    EXPECT_LE(requests->All(), tries + 1) << "the read went on after SIGTERM: " << Log();
+}
+
+// The engine unit asks for the start-up fuel (its module-information
+// request 65) while the start-up's read of it shows its notice: the
+// answer, which reads the unit as well, waits for that read's end. The
+// notice stays, the display's ticks go on (its status line each second),
+// and SIGTERM ends the program before the read tries the unit again.
+TEST_F(TransferRetryProgram, TheEngineUnitsFuelRequestDuringTheStartUpsReadWaitsForItsEnd)
+{
+   ToTheStartUpsRead();
+   namespace os = can::oldservice;
+   ASSERT_TRUE(requests->Send(
+      os::MakeRequest(EngineNode, 0, 0, os::DataType::ULong, os::ServiceCode::ModuleInfo, 65, can::Register{})));
+   const std::string asked = "Ask for startup fuel";
+   ASSERT_TRUE(apptest::WaitForText(root / "tarvo.log", asked)) << Log();
+   const auto count = [](const std::string& text, const std::string& part) {
+      int n = 0;
+      for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+         ++n;
+      }
+      return n;
+   };
+   // Three status lines after the request: the one-second tick that found
+   // it has run.
+   ASSERT_TRUE(apptest::WaitUntil(
+      [&] {
+         const std::string log = Log();
+         return count(log.substr(log.find(asked)), "| units ") >= 3;
+      },
+      std::chrono::seconds(120)))
+      << Log();
+   EXPECT_EQ(count(Log(), "Wait shown to the pilot"), 1) << "another read hid the start-up read's notice: " << Log();
+   const int tries = requests->All();
+   display.Signal(SIGTERM);
+   EXPECT_EQ(display.Wait(), 0) << Log();
+   EXPECT_LE(requests->All(), tries + 1) << "a read went on after SIGTERM: " << Log();
 }
 
 // The power key held at the read's notice: the read is left, the countdown
