@@ -894,6 +894,9 @@ void TarvoApplication::MakeReport()
       return;
    }
    if (m_model->GetWait().IsPolling()) {
+      if (!m_reportAsked) {
+         TARVO_LOG(app, "Production report asked during a wait: made after it");
+      }
       m_reportAsked = true;
       return;
    }
