@@ -181,6 +181,11 @@ bool GuiWait::End() noexcept
    return OnGuiThread() && m_notice.End();
 }
 
+bool GuiWait::IsPolling() const noexcept
+{
+   return m_depth > 0 && OnGuiThread();
+}
+
 bool GuiWait::Hold(QObject* target, const QEvent& event, std::uint32_t madeAt)
 {
    if (event.type() == QEvent::KeyRelease) {

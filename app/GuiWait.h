@@ -47,8 +47,13 @@ namespace tarvo {
 //
 // Nesting: a wait started from the events a poll processes (a timer slot
 // that pulls from the bus) polls nothing: it only waits for its transfer, so
-// a wait nests once and never deeper. A modal dialog's own event loop
-// opened inside a poll takes input as it always does.
+// a wait nests once and never deeper. The timers' own work that would wait
+// asks IsPolling first and keeps its request until the wait is over, so the
+// running wait's notice and the display's ticks go on. A modal dialog's own
+// event loop opened inside a poll takes input as it always does.
+//
+// The end (LeaveAll): every named wait is left, and every step polling this
+// wait sees IsEnding: a long step is asked to stop, a program is killed.
 //
 // A named wait (common::WaitFor) that lasts shows the pilot what it waits
 // for, and he may leave it (WaitNotice): while its notice shows, a poll
@@ -65,6 +70,10 @@ public:
    void Poll() override;
    void Begin(std::string what) override;
    bool End() noexcept override;
+   // A poll runs on the application's thread: a wait started now (from a
+   // timer it fires, or a modal loop opened inside it) would poll nothing.
+   bool IsPolling() const noexcept override;
+   bool IsEnding() const noexcept override { return m_notice.IsEnding(); }
    // The display ends: every named wait is left, also those that start
    // until the display runs anew (Resume).
    void LeaveAll() { m_notice.LeaveAll(); }

@@ -510,6 +510,9 @@ void TarvoApplication::OnTick()
    ++m_tickCount;
    CheckPort();
    ProcessNodeRequests();
+   if (m_reportAsked && !m_model->GetWait().IsPolling()) {
+      MakeReport();
+   }
    // During a wait (this tick then fires inside it) the stick grip's keys
    // and actions are held by the GUI wait, but for the autopilot's
    // disconnect (FikoKeyHandler::Action).
@@ -662,6 +665,9 @@ void TarvoApplication::CloseMainWindow()
 
 void TarvoApplication::Restart(const QString& message)
 {
+   if (KeepsPoweroff("restart")) {
+      return;
+   }
    if (!message.isEmpty()) {
       TARVO_LOG(app, "{}", message.toStdString());
       ShowRestartNotice(message, RestartNoticeSeconds, m_mainPanel);
@@ -670,8 +676,24 @@ void TarvoApplication::Restart(const QString& message)
    CloseMainWindow();
 }
 
+bool TarvoApplication::KeepsPoweroff(const char* asked)
+{
+   // The power key, the supply's loss or SIGTERM came first: what a step
+   // left by it asks for at its end (a restore's restart) does not turn the
+   // power-off into a restart of the display.
+   if (m_exitState != ExitState::Poweroff) {
+      return false;
+   }
+   TARVO_LOG(app, "A {} asked while powering off: the display powers off", asked);
+   CloseMainWindow();
+   return true;
+}
+
 void TarvoApplication::Reboot()
 {
+   if (KeepsPoweroff("reboot")) {
+      return;
+   }
    SetExitState(ExitState::Reboot);
    CloseMainWindow();
 }
@@ -872,6 +894,14 @@ void TarvoApplication::MakeReport()
       TARVO_WARN(app, "Production report: one is still being made, request dropped");
       return;
    }
+   if (m_model->GetWait().IsPolling()) {
+      if (!m_reportAsked) {
+         TARVO_LOG(app, "Production report asked during a wait: made after it");
+      }
+      m_reportAsked = true;
+      return;
+   }
+   m_reportAsked = false;
    if (m_reportPausedMs && common::MsSince(*m_reportPausedMs, common::GetTime()) < ReportPauseMs) {
       TARVO_LOG(app, "Production report not made again: the last was too large to push or could not be packed");
       return;

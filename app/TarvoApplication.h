@@ -189,7 +189,9 @@ public:
    // The production report for the station (serial 333) that asked: only on
    // the ground with the engine stopped while the station is on the bus,
    // and one at a time. Gathered and backed up here, packed on a task-pool
-   // worker, pushed here when packed.
+   // worker, pushed here when packed. Asked during a wait (the 50 ms tick
+   // fires inside it), it is made on the first tick after the wait: its
+   // backup reads the units.
    void MakeReport();
    bool IsReportRunning() const noexcept { return m_reportRunning; }
    // Routes and checklists the cloud link received (events 1105 and 1104)
@@ -252,6 +254,9 @@ private:
    void OnTick();
    void OnStopSignal();
    void CloseMainWindow();
+   // True (and the display ends) when the run powers off already: a restart
+   // or reboot asked then keeps the exit state power off.
+   bool KeepsPoweroff(const char* asked);
    void PrintStatus() const;
    // A port that failed to open and opened since: announced, node id anew.
    void CheckPort();
@@ -285,6 +290,7 @@ private:
    std::unique_ptr<NetworkCheck> m_networkCheck;
    std::function<void()> m_networkListener;
    bool m_reportRunning = false;
+   bool m_reportAsked = false; // during a wait, made after it
    // A report too large for one push, or whose packing failed, is made
    // again only after this while: the station asks every few seconds, and
    // each copies and packs all the settings for the same end.

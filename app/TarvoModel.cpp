@@ -263,7 +263,8 @@ bool Model::ReadAutopilotLimits(flash::autopilot::Limits& limits)
 {
    const TarvoUnitInfoContainer* list = GetUnitList(m_handler);
    const can::UnitInfoBase* pemo = list != nullptr ? list->GetPemo() : nullptr;
-   if (pemo == nullptr) {
+   // Not loaded yet: read on a tick after the wait that runs now.
+   if (pemo == nullptr || BlockingWait().IsPolling()) {
       return false;
    }
    const auto [error, bytes] = can::service::pull::Pull(&m_handler->GetPullRequest(), pemo->GetNode(),
@@ -762,7 +763,9 @@ void Model::Update1s()
    m_navigationStore.UpdateNearest(m_options.aircraft, position.first);
    UpdateDownloads(common::GetTime());
    UpdateFISB();
-   if (m_startupFuelRequested.exchange(false)) {
+   // The answer reads the engine unit: during another wait (this tick then
+   // fires inside it) the request stays for the tick after it.
+   if (!BlockingWait().IsPolling() && m_startupFuelRequested.exchange(false)) {
       AnswerStartupFuel();
    }
    UpdateDevices();

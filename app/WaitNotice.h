@@ -50,6 +50,10 @@ public:
    // starts until Resume.
    void LeaveAll();
    void Resume() noexcept { m_ending = false; }
+   // The display ends (LeaveAll until Resume).
+   bool IsEnding() const noexcept { return m_ending; }
+   // A named wait runs now.
+   bool IsRunning() const noexcept { return !m_named.empty(); }
    // Every named wait running is left (the power-off countdown is asked).
    void LeaveRunning();
 

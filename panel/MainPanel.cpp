@@ -456,10 +456,12 @@ void MainPanel::customEvent(QEvent* e)
    switch (static_cast<int>(e->type())) {
    case StartupWindowEvent: ShowStartupWindow(); break;
    case ShutdownWindowEvent:
-      // Asked inside a wait (the power key at a read's notice, the supply
-      // lost): the read is left as by Cancel, and the countdown comes once
-      // the wait has ended, its keys on their road as ever.
-      if (tarvo::GuiWait::Get().IsWaiting()) {
+      // Asked inside a read (the power key at its notice, the supply lost):
+      // the read is left as by Cancel, and the countdown comes once it has
+      // ended, at the next poll, its keys on their road as ever. Inside a
+      // step that names nothing (a settings or partition copy), which only
+      // the end cuts short, the countdown opens at once over it.
+      if (tarvo::GuiWait::Get().IsWaiting() && tarvo::GuiWait::Get().GetNotice().IsRunning()) {
          tarvo::GuiWait::Get().LeaveRunning();
          QCoreApplication::postEvent(this, new QEvent(e->type()));
          break;

@@ -342,6 +342,17 @@ bool ReceiveMarker(Model& model, std::uint8_t node, std::span<const std::uint8_t
    return true;
 }
 
+// The program ends (the power key, SIGTERM, the supply lost): a backup or
+// restore goes no step further.
+bool Ending(const Model& model)
+{
+   if (!model.GetWait().IsEnding()) {
+      return false;
+   }
+   TARVO_WARN(app, "tarvo::IO stopped: the program ends");
+   return true;
+}
+
 void CreateFolder(const fs::path& folder)
 {
    std::error_code error;
@@ -496,12 +507,20 @@ BackedUp Backup(Model& model, const fs::path& folder)
 {
    try {
       CreateFolder(folder);
+      // The program ending stops the backup where it is.
       BackedUp done;
       if (!StoreRiloToDatabase(model)) {
          done.unitsNotSaved.emplace_back(EngineUnit);
       }
+      if (Ending(model)) {
+         return {};
+      }
       if (!StoreAPToDatabase(model)) {
          done.unitsNotSaved.emplace_back(Autopilot);
+      }
+      if (Ending(model)) {
+         return {};
+      }
       }
       const vazu::database::Database* database = model.GetDatabase();
       done.copied = database != nullptr && database->Backup(folder / DatabaseBackupName, model.GetWait())
@@ -548,9 +567,17 @@ Restored Restore(Model& model, const fs::path& folder)
          restored = fs::exists(copy) && database->Restore(copy, model.GetWait(), stillEnding);
       }
       if (restored) {
+         // The program ending stops the restore where it is: no unit step
+         // starts after it (the settings restored count from the next start).
          Restored done{true, ReadNotSaved(folder), {}};
+         if (Ending(model)) {
+            return done;
+         }
          if (RestoreRiloFromDatabase(model) == UnitRestore::NotDone) {
             done.unitsNotRestored.emplace_back(EngineUnit);
+         }
+         if (Ending(model)) {
+            return done;
          }
          if (RestoreAPFromDatabase(model) == UnitRestore::NotDone) {
             done.unitsNotRestored.emplace_back(Autopilot);

@@ -194,7 +194,9 @@ void DialogSettingsService::Backup()
                                          ? tarvo::IO::Backup(*m_service.model, staging.Get() / service::backup::Folder)
                                          : tarvo::IO::BackedUp{};
    if (!backedUp) {
-      m_service.Post("Internal backup failed.");
+      if (!Ended()) {
+         m_service.Post("Internal backup failed.");
+      }
       return;
    }
    // The bus reads and the copy took a while: the stick may be gone.
@@ -211,7 +213,7 @@ void DialogSettingsService::Backup()
                                                   m_service.board != nullptr ? m_service.board->GetSerial() : 0);
    const std::string name = service::backup::Name(base, service::backup::NextNumber(target, base));
    if (!service::backup::Write(staging.Get(), target / name, m_service.GetWait(), stillThere)) {
-      if (!removed) {
+      if (!removed && !Ended()) {
          m_service.Post("Backup copy failed.");
       }
       return;
@@ -219,6 +221,17 @@ void DialogSettingsService::Backup()
    // A unit whose configuration was not saved makes no plain success.
    m_service.Post(service::backup::WrittenMessage(name, backedUp.unitsNotSaved), 6000, 5000,
                   !backedUp.unitsNotSaved.empty());
+}
+
+bool DialogSettingsService::Ended() const
+{
+   // The power key, SIGTERM or the supply's loss cut the step short: nothing
+   // more is done or said, and no restart takes the power-off's place.
+   if (!m_service.GetWait().IsEnding()) {
+      return false;
+   }
+   TARVO_WARN(dialogs, "Backup or restore stopped: the display ends");
+   return true;
 }
 
 bool DialogSettingsService::RefusedInFlight() const
@@ -268,6 +281,9 @@ void DialogSettingsService::Restore()
                                            ? tarvo::IO::Restore(*m_service.model, *folder)
                                            : tarvo::IO::Restored{};
    progress.reset();
+   if (Ended()) {
+      return;
+   }
    if (!restored) {
       m_service.Post("Restore FAILED.");
       return;

@@ -35,6 +35,8 @@ public:
 private:
    // True, and the pilot told, while the aircraft flies or an engine runs.
    bool RefusedInFlight() const;
+   // True when the display ends (logged): the backup or restore stops.
+   bool Ended() const;
 
    service::Host m_service;
    bool m_saved = false;

@@ -39,6 +39,16 @@ public:
    // Ends the innermost named wait: true when it was left.
    virtual bool End() noexcept { return false; }
 
+   // A poll runs now on the calling thread (this call comes from the events
+   // it processes): a wait started now would poll nothing and hide the one
+   // running, so work that can wait (a timer's read of a unit, a report)
+   // keeps its request until the wait is over.
+   virtual bool IsPolling() const noexcept { return false; }
+   // The program is ending: every named wait is left at once, a long step is
+   // asked to stop as at its limit and a program waited for is killed; a
+   // caller with further steps stops where it is.
+   virtual bool IsEnding() const noexcept { return false; }
+
    // The wait that runs nothing: the caller simply waits.
    static Wait& None() noexcept;
 };

@@ -27,11 +27,19 @@ void detail::ReportOverrun(std::chrono::milliseconds limit)
    TARVO_WARN(foundation, "A long step ran past its limit of {} ms: asked to stop.", limit.count());
 }
 
+void detail::ReportEnding()
+{
+   TARVO_WARN(foundation, "A long step is asked to stop: the program ends.");
+}
+
 bool WaitForProcess(QProcess& process, Wait& wait, int limitMs)
 {
    const QDeadlineTimer deadline(limitMs);
    while (process.state() != QProcess::NotRunning) {
-      if (deadline.hasExpired()) {
+      if (deadline.hasExpired() || wait.IsEnding()) {
+         if (!deadline.hasExpired()) {
+            detail::ReportEnding();
+         }
          Kill(process);
          return false;
       }

@@ -46,10 +46,13 @@ template <typename Step>
 using AsideResult = decltype(CallAside(std::declval<Step&>(), std::declval<const AsideStop&>()));
 // Logged when a step outlives its limit.
 void ReportOverrun(std::chrono::milliseconds limit);
+// Logged when a step is asked to stop as the program ends.
+void ReportEnding();
 } // namespace detail
 
 // Runs `step` on a thread of its own while the caller polls `wait`, and
-// returns its result. Once `limit` has passed the step is asked to stop (a
+// returns its result. Once `limit` has passed, or the wait is ending (the
+// program ends), the step is asked to stop (a
 // step taking a `const AsideStop&` sees it; one that cannot be cut, a
 // kernel's sync, is only logged) and the caller goes on polling until it
 // ends. When a poll throws, the step is asked to stop and still waited for
@@ -73,8 +76,8 @@ auto RunAside(Wait& wait, std::chrono::milliseconds limit, Step step) -> detail:
 }
 
 // Waits for a started program to end, polling `wait` between short waits
-// for it. A program still running after limitMs, or when a poll throws (the
-// exception then goes on), is killed. True when it ended by itself within
+// for it. A program still running after limitMs, or when the wait is ending,
+// or when a poll throws (the exception then goes on), is killed. True when it ended by itself within
 // the limit; how it ended (exit status and code) is the caller's to judge.
 // False for a program that never started.
 bool WaitForProcess(QProcess& process, Wait& wait, int limitMs);
@@ -101,6 +104,10 @@ auto RunAside(Wait& wait, std::chrono::milliseconds limit, std::exception_ptr& f
       if (!stop.Requested() && std::chrono::steady_clock::now() >= deadline) {
          stop.Request();
          detail::ReportOverrun(limit);
+      }
+      if (!stop.Requested() && wait.IsEnding()) {
+         stop.Request();
+         detail::ReportEnding();
       }
       try {
          wait.Poll();

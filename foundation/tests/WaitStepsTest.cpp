@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QProcess>
+
 #include <atomic>
 #include <chrono>
 #include <stdexcept>
@@ -23,6 +25,17 @@ bool Await(const std::atomic<bool>& flag)
       std::this_thread::yield();
    }
    return flag.load();
+}
+
+// A step that runs until it is asked to stop (a minute at most): true when
+// it was.
+bool UntilAskedToStop(const common::AsideStop& stop)
+{
+   const auto end = std::chrono::steady_clock::now() + 60s;
+   while (!stop.Requested() && std::chrono::steady_clock::now() < end) {
+      std::this_thread::yield();
+   }
+   return stop.Requested();
 }
 
 // The step runs on a thread of its own and the caller polls its wait while
@@ -47,13 +60,7 @@ TEST(RunAside, TheStepRunsBesideTheCallerWhoseWaitIsPolledMeanwhile)
 TEST(RunAside, TheLimitAndAThrowingPollAskTheStepToStop)
 {
    common::WaitFunction none;
-   const auto stopped = [](const common::AsideStop& stop) {
-      const auto end = std::chrono::steady_clock::now() + 60s;
-      while (!stop.Requested() && std::chrono::steady_clock::now() < end) {
-         std::this_thread::yield();
-      }
-      return stop.Requested();
-   };
+   const auto stopped = UntilAskedToStop;
    EXPECT_TRUE(common::RunAside(none, 20ms, stopped));
    EXPECT_FALSE(common::RunAside(none, 60s, [](const common::AsideStop& stop) { return stop.Requested(); }));
 
@@ -62,6 +69,25 @@ TEST(RunAside, TheLimitAndAThrowingPollAskTheStepToStop)
    EXPECT_TRUE(common::RunAside(throwing, 60s, failed, stopped));
    EXPECT_TRUE(failed != nullptr);
    EXPECT_THROW(common::RunAside(throwing, 60s, stopped), std::runtime_error);
+}
+
+// The program ending (the power key, SIGTERM) stops a long step as its
+// limit does, at once, and kills a program waited for.
+TEST(RunAside, TheProgramsEndStopsTheStepAndKillsTheProgram)
+{
+   class EndingWait final : public common::Wait
+   {
+   public:
+      void Poll() override {}
+      bool IsEnding() const noexcept override { return true; }
+   } ending;
+   EXPECT_TRUE(common::RunAside(ending, std::chrono::minutes(10), UntilAskedToStop));
+
+   QProcess sleeper;
+   sleeper.start(QStringLiteral("sleep"), {QStringLiteral("3")});
+   ASSERT_TRUE(sleeper.waitForStarted());
+   EXPECT_FALSE(common::WaitForProcess(sleeper, ending, 60000)) << "the program ran to its own end";
+   EXPECT_EQ(sleeper.state(), QProcess::NotRunning);
 }
 
 } // namespace

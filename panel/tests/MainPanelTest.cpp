@@ -32,6 +32,7 @@
 #include "devices/model/flarm/Blob.h"
 #include "devices/model/tests/support/TrafficFeed.h"
 #include "devices/model/traffic/AssignShortId.h"
+#include "foundation/parallel/WaitSteps.h"
 #include "foundation/system/RootedPath.h"
 #include "foundation/time/MonotonicClock.h"
 #include "foundation/time/Freshness.h"
@@ -79,6 +80,8 @@ Q_GUI_EXPORT void qt_handleMouseEvent(QWindow* window, const QPointF& local, con
                                       Qt::MouseButtons state, Qt::MouseButton button, QEvent::Type type,
                                       Qt::KeyboardModifiers mods, int timestamp);
 
+#include <atomic>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -1510,6 +1513,37 @@ TEST_F(MainPanelTest, ACompletedCountdownPowersOffAndNoCountdownNever)
    w->Shutdown(5);
    uitest::WaitUntil([&] { return w->GetPendingShutdown() == 0; });
    EXPECT_EQ(w->GetPendingShutdown(), 0);
+   EXPECT_EQ(poweroffs, 1);
+}
+
+// The supply lost (or the power key) during a step that names nothing (a
+// settings copy, a partition copy: only the end cuts it short): the
+// countdown opens at once, over the step, and powers off as ever.
+TEST_F(MainPanelTest, TheCountdownAskedDuringAStepThatNamesNothingOpensAtOnce)
+{
+   auto w = MakeWindow({Role::ComboAhrs});
+   Show(*w);
+   std::atomic<bool> shown{false};
+   bool insideTheStep = false;
+   panel::InstallShutdownCountdown([&](QWidget* parent, int) {
+      insideTheStep = tarvo::GuiWait::Get().IsPolling();
+      shown = true;
+      auto d = std::make_unique<QDialog>(parent);
+      QTimer::singleShot(0, d.get(), &QDialog::accept);
+      return d;
+   });
+   QTimer::singleShot(0, w.get(), [&w] { w->Shutdown(30); });
+   // The step runs until the countdown has shown (half a minute at most).
+   const bool shownDuringTheStep = common::RunAside(tarvo::GuiWait::Get(), std::chrono::minutes(10), [&shown] {
+      const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+      while (!shown.load() && std::chrono::steady_clock::now() < end) {
+         std::this_thread::yield();
+      }
+      return shown.load();
+   });
+   uitest::WaitUntil([&] { return poweroffs != 0; });
+   panel::InstallShutdownCountdown(nullptr);
+   EXPECT_TRUE(shownDuringTheStep && insideTheStep) << "the countdown waited for the step's end";
    EXPECT_EQ(poweroffs, 1);
 }
 

@@ -2,6 +2,7 @@
 // and the swipe recognizer, in one process with one application on Qt's
 // offscreen platform.
 
+#include "app/GuiWait.h"
 #include "app/RestartNotice.h"
 #include "app/TarvoApplication.h"
 #include "app/TarvoProxyStyle.h"
@@ -24,6 +25,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <thread>
@@ -150,16 +152,43 @@ TEST_F(ApplicationTest, RebootIsTheExitStateThoughTheEventLoopReturnsZero)
    std::vector<std::pair<QString, int>> notices;
    core::InstallRestartNotice(
       [&notices](const QString& message, int seconds, QWidget*) { notices.emplace_back(message, seconds); });
+   // Each from another state than power off (a run that powers off keeps it).
+   application->SetExitState(TarvoApplication::ExitState::Reboot);
    QTimer::singleShot(0, application, [] { application->Restart(QString()); });
    EXPECT_EQ(QApplication::exec(), 0);
    EXPECT_EQ(ExitFile(), "1");
    EXPECT_TRUE(notices.empty());
-   application->SetExitState(TarvoApplication::ExitState::Poweroff);
+   application->SetExitState(TarvoApplication::ExitState::Reboot);
    QTimer::singleShot(0, application, [] { application->Restart(QStringLiteral("Files were changed.")); });
    EXPECT_EQ(QApplication::exec(), 0);
    EXPECT_EQ(ExitFile(), "1");
    EXPECT_EQ(notices, (std::vector<std::pair<QString, int>>{{QStringLiteral("Files were changed."), 3}}));
    core::InstallRestartNotice(nullptr);
+}
+
+// The power key, SIGTERM or the supply's loss ends a step (a restore's
+// read) that then asks for its own end, a restart or a reboot: the display
+// still powers off, with no restart notice.
+TEST_F(ApplicationTest, ARestartOrRebootAskedWhilePoweringOffKeepsPoweroff)
+{
+   std::vector<QString> notices;
+   core::InstallRestartNotice([&notices](const QString& message, int, QWidget*) { notices.push_back(message); });
+   for (const auto& asked : std::vector<std::function<void()>>{
+           [] { application->Restart(QStringLiteral("Backup restored successfuly.")); },
+           [] { application->Reboot(); }}) {
+      application->SetExitState(TarvoApplication::ExitState::Restart);
+      QTimer::singleShot(0, application, [&asked] {
+         application->Poweroff();
+         asked();
+      });
+      EXPECT_EQ(QApplication::exec(), 0);
+      EXPECT_EQ(application->GetExitState(), TarvoApplication::ExitState::Poweroff);
+      EXPECT_EQ(ExitFile(), "0");
+   }
+   EXPECT_TRUE(notices.empty());
+   core::InstallRestartNotice(nullptr);
+   application->SetExitState(TarvoApplication::ExitState::Restart);
+   tarvo::GuiWait::Get().Resume(); // the end left every wait: a next run's are not
 }
 
 TEST_F(ApplicationTest, AnExitFileThatCannotBeWrittenStillLeavesTheState)

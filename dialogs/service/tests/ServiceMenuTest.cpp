@@ -881,6 +881,38 @@ protected:
       ASSERT_NE(Messages().find("Backup complete."), std::string::npos) << Messages();
    }
 
+   // Runs the service menu's step on an engine unit stalling its transfers,
+   // and ends the display (as its power-off does) once the step's read shows
+   // its notice.
+   void EndAtTheReadsNotice(const std::function<void(DialogSettingsService&)>& step)
+   {
+      BackUpAnEngineUnitConfiguration();
+      ASSERT_TRUE(EngineUnitKnown()) << "the display never knew the engine unit whole";
+      const std::string base = dialog::service::backup::Base(board->GetModelString(), board->GetSerial());
+      const uitest::ExpectDialog notice([](QWidget* w) { return w->objectName() == QStringLiteral("WaitNotice"); });
+      const std::string before = Messages();
+      int triesAtEnd = -1;
+      QTimer end;
+      QObject::connect(&end, &QTimer::timeout, [&] {
+         if (Notice() != nullptr) {
+            end.stop();
+            triesAtEnd = uploadTries.load();
+            tarvo::GuiWait::Get().LeaveAll(); // as the application's end does
+         }
+      });
+      end.start(10);
+      {
+         DialogSettingsService d(host);
+         step(d);
+      }
+      tarvo::GuiWait::Get().Resume();
+      ASSERT_GE(triesAtEnd, 0) << "the read showed no notice";
+      EXPECT_LE(uploadTries.load(), triesAtEnd + 1) << "the read went on after the end";
+      EXPECT_EQ(Messages(), before) << "the step stopped by the end told the pilot something";
+      EXPECT_TRUE(restarts.empty()) << restarts.front();
+      EXPECT_FALSE(fs::exists(stick / (base + "-002.tgz"))) << "the backup stopped by the end wrote its archive";
+   }
+
    // The display's upload requests to the engine unit: every try of an
    // upload is one.
    std::atomic<int> uploadTries{0};
@@ -1006,6 +1038,23 @@ TEST_F(StalledEngineUnit, ABackupThatDidNotSaveTheEngineUnitSaysSoAndSoDoesItsRe
    }
    EXPECT_EQ(restarts, std::vector<std::string>{"Backup restored.\nNot saved in the backup: ENGINE UNIT."})
       << Messages();
+}
+
+// The display ends (the power key's countdown run out, SIGTERM, the supply
+// lost) during the engine unit's read of a backup or a restore: the read is
+// left at once, and the backup or the restore stops where it is: no
+// archive, nothing told, no restart in place of the power-off.
+TEST_F(StalledEngineUnit, TheDisplaysEndDuringTheBackupsReadStopsItWhereItIs)
+{
+   EndAtTheReadsNotice([](DialogSettingsService& d) { d.Backup(); });
+}
+
+TEST_F(StalledEngineUnit, TheDisplaysEndDuringTheRestoresReadStopsItWhereItIs)
+{
+   EndAtTheReadsNotice([](DialogSettingsService& d) {
+      Pick(QStringLiteral("-001"));
+      d.Restore();
+   });
 }
 
 // The restore's steps run while the display goes on: its 50 ms ticks keep

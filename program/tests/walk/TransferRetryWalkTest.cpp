@@ -34,6 +34,7 @@
 #include "can/Message.h"
 #include "can/oldservice/ApsRequester.h"
 #include "can/oldservice/NodeServiceFrame.h"
+#include "can/service/execute/ExecuteRequest.h"
 #include "can/port/VirtualCan.h"
 #include "can/tests/support/UnitRig.h"
 #include "can/unit/UnitInfoRilo.h"
@@ -57,6 +58,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <unistd.h>
@@ -85,6 +87,10 @@ public:
    UploadRequests& operator=(const UploadRequests&) = delete;
 
    bool IsOpen() const { return m_port.IsOpen(); }
+   // A frame of another unit's onto the bus.
+   bool Send(const can::Message& m) { return m_port.Send(m); }
+   // The display's node, once its sign of life was seen (0 until then).
+   std::uint8_t Display() const { return m_display; }
    // Tries of the channel list's upload, and of any upload.
    int Channels() const { return m_channels; }
    int All() const { return m_all; }
@@ -92,6 +98,9 @@ public:
 private:
    void See(const can::Message& m)
    {
+      if (can::IsSignOfLife(m) && m.data[3] == DisplayHardwareId) {
+         m_display = m.GetSource();
+      }
       if (m.GetId() != can::Id::ServiceRequest || m.GetDestination() != EngineNode
           || m.GetServiceCode() != static_cast<std::uint8_t>(can::oldservice::ServiceCode::DataUpload)) {
          return;
@@ -102,8 +111,10 @@ private:
       }
    }
 
+   static constexpr std::uint8_t DisplayHardwareId = 10;
    std::atomic<int> m_channels{0};
    std::atomic<int> m_all{0};
+   std::atomic<std::uint8_t> m_display{0};
    can::VirtualCan m_port; // last: its thread goes before the counts
 };
 
@@ -514,6 +525,36 @@ protected:
    }
 
    std::string Log() const { return apptest::ReadText(root / "tarvo.log"); }
+   static int Count(const std::string& text, const std::string& part)
+   {
+      int n = 0;
+      for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+         ++n;
+      }
+      return n;
+   }
+   // Another unit asked for what reads the engine unit (the display logs
+   // `asked`) during the start-up's read: the read's notice stays, the
+   // display's ticks go on (its status line each second), and SIGTERM ends
+   // the program before a read tries the unit again.
+   void TheReadGoesOnAlone(const std::string& asked)
+   {
+      ASSERT_TRUE(apptest::WaitForText(root / "tarvo.log", asked)) << Log();
+      // Three status lines after the request: the ticks that find it have
+      // run.
+      ASSERT_TRUE(apptest::WaitUntil(
+         [&] {
+            const std::string log = Log();
+            return Count(log.substr(log.find(asked)), "| units ") >= 3;
+         },
+         std::chrono::seconds(120)))
+         << Log();
+      EXPECT_EQ(Count(Log(), "Wait shown to the pilot"), 1) << "another read hid the start-up read's notice: " << Log();
+      const int tries = requests->All();
+      display.Signal(SIGTERM);
+      EXPECT_EQ(display.Wait(), 0) << Log();
+      EXPECT_LE(requests->All(), tries + 1) << "a read went on after SIGTERM: " << Log();
+   }
    // The start-up notice (a window over the main one), then the baro
    // correction's editor: OK on both; the fuel question then reads the
    // unit, and its notice shows with the keys.
@@ -561,6 +602,46 @@ TEST_F(TransferRetryProgram, SigtermDuringTheStartUpsReadEndsTheProgramBeforeThe
    display.Signal(SIGTERM);
    EXPECT_EQ(display.Wait(), 0) << Log();
    EXPECT_LE(requests->All(), tries + 1) << "the read went on after SIGTERM: " << Log();
+}
+
+// The engine unit asks for the start-up fuel (its module-information
+// request 65) while the start-up's read of it shows its notice: the
+// answer, which reads the unit as well, waits for that read's end.
+TEST_F(TransferRetryProgram, TheEngineUnitsFuelRequestDuringTheStartUpsReadWaitsForItsEnd)
+{
+   ToTheStartUpsRead();
+   namespace os = can::oldservice;
+   ASSERT_TRUE(requests->Send(
+      os::MakeRequest(EngineNode, 0, 0, os::DataType::ULong, os::ServiceCode::ModuleInfo, 65, can::Register{})));
+   TheReadGoesOnAlone("Ask for startup fuel");
+}
+
+// The production station (serial 333) asks for its report while the
+// start-up's read shows its notice: the report, whose backup reads the
+// engine unit, waits for that read's end, as above.
+TEST_F(TransferRetryProgram, TheStationsReportRequestDuringTheStartUpsReadWaitsForItsEnd)
+{
+   ToTheStartUpsRead();
+   ASSERT_TRUE(apptest::WaitUntil([this] { return requests->Display() != 0; })) << Log();
+   // The station on the bus as long as the display runs: its sign of life
+   // twice a second.
+   constexpr std::uint8_t StationNode = 250;
+   std::jthread station([this](std::stop_token stop) {
+      while (!stop.stop_requested()) {
+         requests->Send(can::MakeSignOfLife(StationNode, 60, 333));
+         std::this_thread::sleep_for(std::chrono::milliseconds(500));
+      }
+   });
+   // Known to the display: in its list of the units heard.
+   ASSERT_TRUE(apptest::WaitUntil([this] {
+      const std::string log = Log();
+      return log.find(" 250 | ") != std::string::npos || log.find(" 250, ") != std::string::npos;
+   })) << Log();
+   using can::service::execute::DId;
+   ASSERT_TRUE(requests->Send(can::service::MakeControlFrame(
+      can::Id::ExecuteRequest, StationNode, requests->Display(),
+      can::service::MakeWord0(0, can::service::execute::Dii(DId::MakeProductionReport).GetRaw(), 0u), 0)));
+   TheReadGoesOnAlone("Production report asked");
 }
 
 // The power key held at the read's notice: the read is left, the countdown
