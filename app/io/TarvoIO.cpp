@@ -521,7 +521,6 @@ BackedUp Backup(Model& model, const fs::path& folder)
       if (Ending(model)) {
          return {};
       }
-      }
       const vazu::database::Database* database = model.GetDatabase();
       done.copied = database != nullptr && database->Backup(folder / DatabaseBackupName, model.GetWait())
                  && WriteNotSaved(folder, done.unitsNotSaved);
