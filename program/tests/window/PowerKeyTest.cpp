@@ -40,6 +40,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace powerkeytest {
@@ -49,8 +50,8 @@ class Application final : public panel::AbstractApplication
 {
 public:
    void Poweroff() override { ++poweroffs; }
-   bool IsFirmwareUpdateAvailable() override { return false; }
-   void UpdateFirmware() override {}
+   std::vector<std::string> FirmwareUpdates() override { return {}; }
+   std::vector<core::UnitUpdated> UpdateFirmware() override { return {}; }
 
    int poweroffs = 0;
 };
