@@ -159,6 +159,12 @@ void Model::OnDatabaseFailure(const std::string& error)
    if (m_settingsLossTold) {
       return;
    }
+   if (m_database != nullptr && m_database->Restored()) {
+      // A restore replaced the settings: they take effect at the restart
+      // that ends it, and what is refused now was never to be kept.
+      TARVO_LOG(app, "A settings change is not kept: the restored settings wait for the restart ({}).", error);
+      return;
+   }
    m_settingsLossTold = true;
    TARVO_WARN(app, "Settings are not kept: the settings database refuses writes ({}).", error);
    PostCautionMsg("Settings cannot be stored: changes are lost at the next start.", ErrorDisplayMs, ErrorSuppressMs,

@@ -26,6 +26,10 @@ bool After(std::uint32_t a, std::uint32_t b) noexcept
 
 } // namespace
 
+WaitNotice::WaitNotice() = default;
+
+WaitNotice::~WaitNotice() = default;
+
 void WaitNotice::Install(Factory factory)
 {
    Installed() = std::move(factory);

@@ -37,6 +37,13 @@ public:
    // Makes the notice's window for `what`; `leave` is called when the pilot
    // leaves the wait on it. Taking the window away is destroying it.
    using Factory = std::function<std::unique_ptr<QWidget>(const QString& what, std::function<void()> leave)>;
+
+   // Made and destroyed where the window's type is known (its source).
+   WaitNotice();
+   ~WaitNotice();
+   WaitNotice(const WaitNotice&) = delete;
+   WaitNotice& operator=(const WaitNotice&) = delete;
+
    // Installs the window for the whole run (empty: none).
    static void Install(Factory factory);
 

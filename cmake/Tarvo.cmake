@@ -156,6 +156,7 @@ function(tarvo_library target)
   tarvo_warnings(${target})
   tarvo_automoc(${target})
   tarvo_precompile(${target})
+  tarvo_alone(${target} ${sources})
   file(GLOB_RECURSE schemas CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.fbs)
   list(FILTER schemas EXCLUDE REGEX "/tests/")
   tarvo_exclude_sublibraries(schemas)
@@ -271,6 +272,63 @@ function(tarvo_precompile target)
   target_precompile_headers(${target} REUSE_FROM ${shared})
 endfunction()
 
+# Each header and source compiles on its own: a header includes what it
+# uses, and completes what its inline code needs (a std::unique_ptr member
+# of a class declared only is destroyed where its type is known). Unity
+# files and the precompiled header hide a file that does not, until a plain
+# build, clang-tidy or an IDE compiles it alone. With TARVO_ALONE (on in
+# CI's Release build, scripts/test --release) every library and test
+# program has a twin <target>_alone that compiles, for the errors alone
+# (cmake/alone-compile), each of the files given: a header with a source of
+# its own name through that source (which includes it first), any other
+# header through one generated line including it, and a library's other
+# sources as they are (PAIRED_ONLY: a test program's sources are tests, and
+# only those that pair with a header are compiled). The target tarvo_alone
+# builds all of them.
+option(TARVO_ALONE "Compile each header and source on its own as well (syntax only)" OFF)
+function(tarvo_alone target)
+  cmake_parse_arguments(ARG "PAIRED_ONLY" "" "" ${ARGN})
+  if(NOT TARVO_ALONE)
+    return()
+  endif()
+  set(files ${ARG_UNPARSED_ARGUMENTS})
+  set(units)
+  foreach(file ${files})
+    if(file MATCHES "\\.cpp$")
+      string(REGEX REPLACE "\\.cpp$" ".h" header ${file})
+      if(NOT ARG_PAIRED_ONLY OR header IN_LIST files)
+        list(APPEND units ${file})
+      endif()
+    elseif(file MATCHES "\\.h$")
+      string(REGEX REPLACE "\\.h$" ".cpp" paired ${file})
+      if(paired IN_LIST files)
+        continue()
+      endif()
+      file(RELATIVE_PATH header ${PROJECT_SOURCE_DIR} ${file})
+      set(unit ${CMAKE_CURRENT_BINARY_DIR}/alone/${header}.cpp)
+      file(CONFIGURE OUTPUT ${unit} CONTENT "#include \"${header}\"\n")
+      list(APPEND units ${unit})
+    endif()
+  endforeach()
+  if(NOT units)
+    return()
+  endif()
+  set(alone ${target}_alone)
+  add_library(${alone} OBJECT ${units})
+  # The target's own flags, definitions and include folders, with those of
+  # everything it links, as its sources are compiled.
+  foreach(property INCLUDE_DIRECTORIES COMPILE_DEFINITIONS COMPILE_OPTIONS)
+    set_property(TARGET ${alone} PROPERTY ${property} "$<TARGET_PROPERTY:${target},${property}>")
+  endforeach()
+  set_target_properties(${alone} PROPERTIES CXX_COMPILER_LAUNCHER ${PROJECT_SOURCE_DIR}/cmake/alone-compile)
+  # Its generated headers (flatc) come first.
+  add_dependencies(${alone} ${target})
+  if(NOT TARGET tarvo_alone)
+    add_custom_target(tarvo_alone)
+  endif()
+  add_dependencies(tarvo_alone ${alone})
+endfunction()
+
 # Qt's meta-object compiler runs only for targets that have a class needing
 # it: a moc step per target costs more than most of their compiles.
 function(tarvo_automoc target)
@@ -320,6 +378,9 @@ function(tarvo_tests lib)
   tarvo_warnings(${exe})
   tarvo_automoc(${exe})
   tarvo_precompile(${exe} TESTS)
+  file(GLOB test_headers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.h
+       ${CMAKE_CURRENT_SOURCE_DIR}/tests/support/*.h)
+  tarvo_alone(${exe} PAIRED_ONLY ${support} ${test_headers})
   string(REGEX REPLACE "^tarvo_" "" short ${lib})
   tarvo_register_suites(${exe} PREFIX "${short}."
     ENVIRONMENT "TARVO_SOURCE_DIR=${PROJECT_SOURCE_DIR};TARVO_BINARY_DIR=${PROJECT_BINARY_DIR}")

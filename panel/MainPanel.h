@@ -2,6 +2,7 @@
 
 #include "can/Id.h"
 #include "can/ReadRecord.h"
+#include "can/firmware/FirmwareUpdate.h"
 #include "mapdata/geo/MapBase.h"
 #include "panel/AbstractChartGlobal.h"
 #include "panel/AbstractPanel.h"
@@ -71,10 +72,13 @@ public:
 
    // Exit state 0 and the end of the run (the countdown completed).
    virtual void Poweroff() = 0;
-   // Whether any unit has newer firmware to program.
-   virtual bool IsFirmwareUpdateAvailable() = 0;
-   // Programs the units with newer firmware (blocking).
-   virtual void UpdateFirmware() = 0;
+   // The units with newer firmware to program, one line each naming the
+   // unit and the versions ("Rilo SN 20001: 3.6/99 to 3.7/100"); empty when
+   // there are none.
+   virtual std::vector<std::string> FirmwareUpdates() = 0;
+   // Programs the units with newer firmware (blocking); what became of
+   // each.
+   virtual std::vector<core::UnitUpdated> UpdateFirmware() = 0;
 };
 
 class MainPanel : public QOpenGLWidget, public AbstractPanelWindow

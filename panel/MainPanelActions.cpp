@@ -50,6 +50,16 @@ QString ToQString(const std::string& s)
    return QString::fromStdString(s);
 }
 
+// One line each.
+std::string Joined(const std::vector<std::string>& lines)
+{
+   std::string text;
+   for (const std::string& line : lines) {
+      text += (text.empty() ? "" : "\n") + line;
+   }
+   return text;
+}
+
 } // namespace
 
 void MainPanel::PostInfo(std::string&& text)
@@ -120,7 +130,9 @@ bool MainPanel::OfferFirmwareUpdate()
    // stopped, and only when the pilot agrees: a unit being programmed stops
    // publishing its values.
    AbstractApplication* application = m_env.application;
-   if (application == nullptr || !application->IsFirmwareUpdateAvailable()) {
+   const std::vector<std::string> offers = application != nullptr ? application->FirmwareUpdates()
+                                                                  : std::vector<std::string>();
+   if (offers.empty()) {
       return true;
    }
    if (m_env.model->IsEngineRunning()) {
@@ -128,10 +140,27 @@ bool MainPanel::OfferFirmwareUpdate()
       PostInfo("Unit firmware update postponed: an engine is running.");
       return false;
    }
-   if (!core::AskYesNo(QStringLiteral("New unit firmware is available.\nProgram the units now?"), this, false)) {
+   if (!core::AskYesNo(QStringLiteral("New unit firmware is available:\n%1\nProgram the units now?")
+                          .arg(QString::fromStdString(Joined(offers))),
+                       this, false)) {
       return false;
    }
-   application->UpdateFirmware();
+   // What became of each unit is told; a unit not programmed as a caution.
+   std::vector<std::string> results;
+   bool allSent = true;
+   for (const core::UnitUpdated& unit : application->UpdateFirmware()) {
+      results.push_back(unit.text);
+      allSent = allSent && unit.sent;
+   }
+   if (results.empty()) {
+      return true;
+   }
+   if (allSent) {
+      PostInfo(Joined(results));
+   } else {
+      m_env.model->PostCautionMsg(Joined(results), tarvo::Model::ErrorDisplayMs, tarvo::Model::ErrorSuppressMs,
+                                  vazu::message::Behavior::Log | vazu::message::Behavior::Popup);
+   }
    return true;
 }
 

@@ -26,6 +26,7 @@
 #include <QSwipeGesture>
 #include <QTouchEvent>
 #include <QWheelEvent>
+#include <QWindow>
 
 #include <algorithm>
 #include <cstdlib>

@@ -166,11 +166,14 @@ public:
    WindowServices(core::TarvoApplication& application, TarvoUnitCAN& unit) : m_application(application), m_unit(unit) {}
 
    void Poweroff() override { m_application.Poweroff(); }
-   bool IsFirmwareUpdateAvailable() override
+   std::vector<std::string> FirmwareUpdates() override
    {
-      return !core::MakeSerialsForUpdate(m_unit.GetProgrammer(), m_unit.GetUnitList()).empty();
+      return core::DescribeUpdates(core::MakeSerialsForUpdate(m_unit.GetProgrammer(), m_unit.GetUnitList()));
    }
-   void UpdateFirmware() override { core::UpdateFirmware(m_unit.GetProgrammer(), m_unit.GetUnitList()); }
+   std::vector<core::UnitUpdated> UpdateFirmware() override
+   {
+      return core::UpdateFirmware(m_unit.GetProgrammer(), m_unit.GetUnitList());
+   }
 
 private:
    core::TarvoApplication& m_application;

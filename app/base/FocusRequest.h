@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QApplication>
 #include <QVariant>
 #include <QWidget>
+
+#include <algorithm>
 
 namespace core {
 
@@ -75,8 +78,20 @@ public:
       return window != nullptr && window->window()->property(BorrowingProperty).toBool();
    }
 
+   // A window that asks the pilot a question (Yes/No): a caution or an
+   // advisory waits hidden while one shows, so that no message covers its
+   // buttons; a warning still shows over it.
+   static void MarkQuestion(QWidget* window) { window->setProperty(QuestionProperty, true); }
+   static bool QuestionStands()
+   {
+      const QWidgetList windows = QApplication::topLevelWidgets();
+      return std::any_of(windows.begin(), windows.end(),
+                         [](const QWidget* w) { return w->isVisible() && w->property(QuestionProperty).toBool(); });
+   }
+
 private:
    static constexpr const char* BorrowingProperty = "focusRequestBorrowing";
+   static constexpr const char* QuestionProperty = "focusRequestQuestion";
    inline static AbstractFocusRule* s_rule = nullptr;
 };
 

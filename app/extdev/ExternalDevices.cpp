@@ -17,6 +17,7 @@
 #include "devices/transponder/TRT800.h"
 #include "foundation/log/Log.h"
 #include "foundation/system/RootedPath.h"
+#include "foundation/time/MonotonicClock.h"
 #include "options/OptionCO.h"
 #include "options/OptionSerialPort.h"
 #include "options/OptionTraffic.h"
@@ -27,6 +28,7 @@
 #include <sys/prctl.h>
 #include <type_traits>
 #include <unistd.h>
+#include <utility>
 
 namespace tarvo {
 
@@ -71,7 +73,11 @@ ExternalDevices::ExternalDevices(Environment environment, const option::SerialPo
    }
    if (m_gdl90 == nullptr && traffic.networkSource == option::Traffic::GDL90Udp) {
       auto bus = std::make_unique<serial::UDPListen>(m_env.udpPort, m_env.udpAddress, m_env.udpSource);
-      bus->Open();
+      if (!bus->Open()) {
+         TARVO_WARN(devices, "ExternalDevices: GDL 90 port {} tried again every {} ms until it is free", m_env.udpPort,
+                    m_env.udpRetryMs);
+         m_udpClosed = bus.get();
+      }
       const int fd = bus->GetDescriptor();
       auto device = std::make_unique<vazu::gdl90::DeviceSerial>(std::move(bus), m_env.sender, m_shortIds);
       Append({fd, std::move(device)});
@@ -113,6 +119,8 @@ void ExternalDevices::ClearReferences() noexcept
 {
    m_nmeaIn = nullptr;
    m_gdl90 = nullptr;
+   m_udpClosed = nullptr;
+   m_udpOpened = -1;
    m_radio = nullptr;
    m_transponder = nullptr;
 }
@@ -232,11 +240,18 @@ void ExternalDevices::Loop(std::stop_token stop)
          fds.push_back(pollfd{fd, POLLIN, 0});
       }
    }
+   if (const int udp = m_udpOpened; udp > 0) {
+      fds.push_back(pollfd{udp, POLLIN, 0});
+   }
    {
       std::unique_lock lock(m_waitMutex);
       m_wait.wait_for(lock, stop, std::chrono::milliseconds(m_env.startDelayMs), [] { return false; });
    }
+   std::uint32_t udpTried = common::GetTime();
    while (!stop.stop_requested()) {
+      if (const int udp = RetryUdp(udpTried); udp > 0) {
+         fds.push_back(pollfd{udp, POLLIN, 0});
+      }
       for (auto& [fd, device] : m_devices) {
          device->Process();
       }
@@ -244,6 +259,21 @@ void ExternalDevices::Loop(std::stop_token stop)
       ::poll(fds.data(), fds.size(), PollTimeoutMs);
    }
    TARVO_LOG(devices, "Exiting external device container thread.");
+}
+
+int ExternalDevices::RetryUdp(std::uint32_t& lastTry)
+{
+   const std::uint32_t now = common::GetTime();
+   if (m_udpClosed == nullptr || common::MsSince(lastTry, now) < m_env.udpRetryMs) {
+      return -1;
+   }
+   lastTry = now;
+   if (!m_udpClosed->Open()) {
+      return -1; // the listener logged the first refusal only
+   }
+   TARVO_LOG(devices, "ExternalDevices: GDL 90 listens on {}", m_udpClosed->GetName());
+   m_udpOpened = std::exchange(m_udpClosed, nullptr)->GetDescriptor();
+   return m_udpOpened;
 }
 
 void ExternalDevices::CreateTest(update::ModelData::CPU cpu)

@@ -7,6 +7,7 @@
 #include "services/update/ModelData.h"
 
 #include <array>
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -67,6 +68,9 @@ inline constexpr std::array<std::string_view, 4> A20_SERIAL_PORT_NAMES{"/dev/tty
 // "ext devices" that drives them: each pass runs every device's Process in
 // creation order, then waits up to 105 ms for input on their descriptors.
 //
+// The GDL 90 port, when another socket holds it at the start, is tried
+// again every udpRetryMs by the thread's passes until it is bound.
+//
 // The list changes only while the thread is stopped (construction,
 // CreateTest, destruction). Role references (the NMEA navigator, the GDL 90
 // receiver, the radio and the transponder) point into the list; they are cleared before the devices they
@@ -80,6 +84,9 @@ public:
       can::DirectNOD* store = nullptr;        // the live value store
       std::uint16_t udpPort = 4000;           // GDL 90 over the network
       std::uint32_t startDelayMs = 1000;      // before the first pass
+      // How often the GDL 90 port is tried again while another socket
+      // holds it (a program that ended a moment ago, not yet gone).
+      std::uint32_t udpRetryMs = 1000;
       // The address GDL 90 is taken on (every local one) and its one sender
       // (empty: the first heard).
       std::string udpAddress = serial::UDPListen::DefaultAddress;
@@ -140,12 +147,20 @@ private:
    void Loop(std::stop_token stop);
    void Append(Created created);
    void ClearReferences() noexcept;
+   // Tries the GDL 90 port again when it is due; its descriptor once open.
+   int RetryUdp(std::uint32_t& lastTry);
 
    Environment m_env;
    const std::array<std::string_view, 4>* m_portNames;
    std::vector<std::pair<int, std::unique_ptr<vazu::extdev::AbstractDevice>>> m_devices;
    vazu::gnss::ExtendedReceiverNMEA* m_nmeaIn = nullptr;
    vazu::gdl90::DeviceSerial* m_gdl90 = nullptr;
+   // The GDL 90 listener while its port is held by another socket; used by
+   // the thread alone while it runs.
+   serial::UDPListen* m_udpClosed = nullptr;
+   // Its descriptor once a later try bound it (a thread started after
+   // polls it too).
+   std::atomic<int> m_udpOpened{-1};
    vazu::radio::Radio* m_radio = nullptr;
    vazu::transponder::ITransponder* m_transponder = nullptr;
    std::unique_ptr<core::DataRecorder> m_gdl90Recorder;

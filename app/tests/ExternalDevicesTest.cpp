@@ -8,6 +8,7 @@
 #include "devices/gnss/ExtendedReceiverNMEA.h"
 #include "devices/model/tests/support/StubSender.h"
 #include "devices/serial/AbstractBus.h"
+#include "foundation/tests/support/Occurrences.h"
 #include "options/OptionCO.h"
 #include "options/OptionSerialPort.h"
 #include "options/OptionTraffic.h"
@@ -15,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <array>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -47,6 +49,23 @@ bool WaitFor(const std::function<bool()>& done, const std::function<void()>& ste
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
    }
    return true;
+}
+
+// A GDL 90 heartbeat, as a box sends it.
+constexpr std::array<std::uint8_t, 11> Heartbeat{0x7E, 0x00, 0x81, 0x41, 0xDB, 0xD0, 0x08, 0x02, 0xB3, 0x8B, 0x7E};
+
+// Sends the heartbeat to a port of this machine; the bytes sent.
+ssize_t SendHeartbeat(std::uint16_t port)
+{
+   const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+   sockaddr_in to{};
+   to.sin_family = AF_INET;
+   to.sin_port = htons(port);
+   to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+   const ssize_t sent = ::sendto(fd, Heartbeat.data(), Heartbeat.size(), 0, reinterpret_cast<sockaddr*>(&to),
+                                 sizeof to);
+   ::close(fd);
+   return sent;
 }
 
 struct Pty
@@ -144,14 +163,8 @@ TEST_F(ExternalDevicesTest, TheGdl90HeartbeatLandsInTheRecordingByteForByte)
    ASSERT_TRUE(devices.GetGdl90Recorder().Start(file.string()));
    devices.StartProcessLoop();
 
-   const std::vector<std::uint8_t> heartbeat{0x7E, 0x00, 0x81, 0x41, 0xDB, 0xD0, 0x08, 0x02, 0xB3, 0x8B, 0x7E};
-   const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
-   sockaddr_in to{};
-   to.sin_family = AF_INET;
-   to.sin_port = htons(bound);
-   to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-   ASSERT_EQ(::sendto(fd, heartbeat.data(), heartbeat.size(), 0, reinterpret_cast<sockaddr*>(&to), sizeof to), 11);
-   ::close(fd);
+   const std::vector<std::uint8_t> heartbeat(Heartbeat.begin(), Heartbeat.end());
+   ASSERT_EQ(SendHeartbeat(bound), 11);
    EXPECT_TRUE(WaitFor([&] {
       return devices.GetGdl90Device()->GetByteCount() >= 11 && devices.GetGdl90Device()->GetFrameCount() >= 1;
    }));
@@ -162,6 +175,40 @@ TEST_F(ExternalDevicesTest, TheGdl90HeartbeatLandsInTheRecordingByteForByte)
    const std::vector<std::uint8_t> recorded((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
    EXPECT_EQ(recorded, heartbeat);
    EXPECT_EQ(devices.GetGdl90Device()->GetFrameCount(), 1u);
+}
+
+// A program that ended a moment ago may still hold the GDL 90 port as the
+// next one starts: the port is tried again until it is free, and then
+// heard.
+TEST_F(ExternalDevicesTest, AGdl90PortHeldAtTheStartIsTakenOnceItIsFree)
+{
+   const int holder = ::socket(AF_INET, SOCK_DGRAM, 0);
+   sockaddr_in held{};
+   held.sin_family = AF_INET;
+   ASSERT_EQ(::bind(holder, reinterpret_cast<sockaddr*>(&held), sizeof held), 0);
+   socklen_t size = sizeof held;
+   ASSERT_EQ(::getsockname(holder, reinterpret_cast<sockaddr*>(&held), &size), 0);
+   const std::uint16_t port = ntohs(held.sin_port);
+
+   tarvo::ExternalDevices::Environment env;
+   env.udpPort = port;
+   env.startDelayMs = 0;
+   env.udpRetryMs = 20;
+   testing::internal::CaptureStderr();
+   tarvo::ExternalDevices devices(env, ports, co, traffic, Board("3.10"));
+   ASSERT_NE(devices.GetGdl90Device(), nullptr);
+   EXPECT_LT(devices.GetDescriptor(0), 0);
+   devices.StartProcessLoop();
+   ::close(holder);
+
+   const bool heard = WaitFor([&] { return devices.GetGdl90Device()->GetFrameCount() >= 1; },
+                              [port] { SendHeartbeat(port); });
+   devices.StopProcessLoop();
+   const std::string log = testing::internal::GetCapturedStderr();
+   EXPECT_TRUE(heard) << "the listener never opened the port once it was free";
+   // Told once, however often it was tried.
+   EXPECT_EQ(testsupport::Occurrences(log, "not available"), 1u) << log;
+   EXPECT_NE(log.find("GDL 90 listens on UDP:" + std::to_string(port)), std::string::npos) << log;
 }
 
 TEST_F(ExternalDevicesTest, PortOneIsTheBoardsFirstSerialNodeByHardwareVersion)

@@ -330,6 +330,23 @@ TEST_F(TarvoIOTest, BackupAndRestoreOfTheSettingsDatabase)
    EXPECT_THROW(tarvo::IO::CreateFolder(dir / "file" / "x"), std::runtime_error);
 }
 
+// After a restore the settings wait for the restart, and a save refused
+// until then tells the pilot nothing: "changes are lost at the next start"
+// would be false, the restored settings take effect there.
+TEST_F(TarvoIOTest, ASaveRefusedAfterARestoreTellsThePilotNothingFalse)
+{
+   const fs::path folder = dir / "stick" / "backup";
+   testing::internal::CaptureStderr();
+   ASSERT_TRUE(tarvo::IO::Backup(a->model, folder));
+   ASSERT_TRUE(tarvo::IO::Restore(a->model, folder));
+   a->model.GetOptions().traffic.SetHorizontalLimit(1234.0f);
+   EXPECT_FALSE(a->model.SaveOptions());
+   const std::string log = testing::internal::GetCapturedStderr();
+   EXPECT_NE(log.find("refused: the restored settings wait for the restart"), std::string::npos) << log;
+   EXPECT_FALSE(a->model.IsSettingsLossTold());
+   EXPECT_EQ(log.find("Settings cannot be stored"), std::string::npos) << log;
+}
+
 // The stick is not ours: a FIFO under either name would hang the display, a
 // link would lead elsewhere. Refused at once, the settings unchanged.
 TEST_F(TarvoIOTest, RestoreOpensRegularFilesOnly)

@@ -3,6 +3,7 @@
 #include "can/IdTable.h"
 #include "can/firmware/BinInfo.h"
 #include "can/firmware/UnitProgrammerTarvo.h"
+#include "can/oldservice/ApsRequester.h"
 #include "can/unit/UnitInfoBase.h"
 #include "can/unit/UnitInfoBaseContainer.h"
 #include "foundation/log/Log.h"
@@ -26,6 +27,19 @@ std::string Version(std::uint32_t packed)
 bool IsHardwareSupported(const can::UnitInfoBase& unit, const firmware::BinInfo& info)
 {
    return unit.GetHardwareVersion() >= (info.requiredHardwareVersion & 0xFFu);
+}
+
+// How the programming run of the unit that just ended went.
+UnitUpdated RunResult(const can::UnitProgrammer& programmer, const std::string& unit)
+{
+   using can::oldservice::APS_A;
+   const APS_A* requester = programmer.GetRequester();
+   switch (requester != nullptr ? requester->GetLastEnd() : APS_A::Idle) {
+   case APS_A::Ended: return {unit + ": firmware sent.", true};
+   case APS_A::NoRequest: return {unit + ": not programmed, the unit did not ask for its firmware.", false};
+   case APS_A::PageMissing: return {unit + ": not programmed, the firmware file could not be read.", false};
+   default: return {unit + ": not programmed, the programming did not end.", false};
+   }
 }
 
 } // namespace
@@ -52,13 +66,26 @@ std::vector<HWScoreSerial> MakeSerialsForUpdate(can::UnitProgrammer& programmer,
             if (newer && !IsHardwareSupported(*unit, info)) {
                line += " Hardware below the image's requirement: skipped.";
             } else if (newer) {
-               candidates.push_back(HWScoreSerial{unit->GetHardwareVersion(), 0, unit->GetSerial()});
+               candidates.push_back(
+                  HWScoreSerial{unit->GetHardwareVersion(), 0, unit->GetSerial(),
+                                fmt::format("{} SN {}: {}/{} to {}/{}", unit->GetHardwareName().toStdString(),
+                                            unit->GetSerial(), unit->GetSoftwareVersionString().toStdString(),
+                                            unit->GetBuild(), Version(info.softwareVersion), info.build)});
             }
          }
       }
       TARVO_LOG(can, "   {}", line.c_str());
    }
    return candidates;
+}
+
+std::vector<std::string> DescribeUpdates(const std::vector<HWScoreSerial>& candidates)
+{
+   std::vector<std::string> offers;
+   for (const HWScoreSerial& c : candidates) {
+      offers.push_back(c.offer);
+   }
+   return offers;
 }
 
 std::vector<std::uint32_t> InterleaveSerials(std::vector<HWScoreSerial>& candidates)
@@ -82,8 +109,9 @@ std::vector<std::uint32_t> InterleaveSerials(std::vector<HWScoreSerial>& candida
    return order;
 }
 
-void UpdateFirmware(can::UnitProgrammerTarvo& programmer, can::UnitInfoBaseContainer& units)
+std::vector<UnitUpdated> UpdateFirmware(can::UnitProgrammerTarvo& programmer, can::UnitInfoBaseContainer& units)
 {
+   std::vector<UnitUpdated> results;
    TARVO_LOG(can, "\n*** UpdateFirmare start ***");
    programmer.WaitForAPSReady(300);
    TARVO_LOG(can, "   Building list of devices...");
@@ -95,17 +123,24 @@ void UpdateFirmware(can::UnitProgrammerTarvo& programmer, can::UnitInfoBaseConta
       can::UnitInfoBase* unit = units.FindSerial(serial);
       if (unit == nullptr) {
          TARVO_WARN(can, "   SN {} not found!", serial);
+         results.push_back({fmt::format("SN {}: not programmed, the unit is no longer heard.", serial), false});
          continue;
       }
+      const std::string name = fmt::format("{} SN {}", can::GetHardwareName(unit->GetHardwareId()), serial);
       TARVO_LOG(can, "   SN {} [SN {}] in process ...", serial, can::GetHardwareName(unit->GetHardwareId()));
-      unit->StartFirmwareUpdate();
+      if (!unit->StartFirmwareUpdate()) {
+         results.push_back({name + ": not programmed, the programming could not start.", false});
+         continue;
+      }
       // The unit may be dropped from the list while its programming runs:
       // nothing of it is used after this wait.
       programmer.WaitForAPSReady(4000);
+      results.push_back(RunResult(programmer, name));
       TARVO_LOG(can, "Take next");
    }
    programmer.WaitForAPSReady(300);
    TARVO_LOG(can, "*** UpdateFirmware complete ***\n");
+   return results;
 }
 
 bool ForceUpdateFirmware(can::UnitProgrammerTarvo& programmer, can::UnitInfoBase* unit)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace can {
@@ -21,17 +22,31 @@ struct HWScoreSerial
    std::uint8_t hw = 0;     // the unit's hardware version byte
    std::uint16_t score = 0; // ordering key
    std::uint32_t serial = 0;
+   // The unit and the versions, for the pilot: "Rilo SN 20001: 3.6/99 to
+   // 3.7/100".
+   std::string offer;
 };
 
 // The units with a newer usable image that their hardware can run, with a
 // report line for every unit.
 std::vector<HWScoreSerial> MakeSerialsForUpdate(can::UnitProgrammer& programmer,
                                                 const can::UnitInfoBaseContainer& units);
+// The offers of the candidates, one line each.
+std::vector<std::string> DescribeUpdates(const std::vector<HWScoreSerial>& candidates);
 // The programming order: the most common hardware first, its units spread
 // over every second slot.
 std::vector<std::uint32_t> InterleaveSerials(std::vector<HWScoreSerial>& candidates);
 
-void UpdateFirmware(can::UnitProgrammerTarvo& programmer, can::UnitInfoBaseContainer& units);
+// What became of one unit of an update, for the pilot.
+struct UnitUpdated
+{
+   std::string text; // "Rilo SN 20001: firmware sent.", or why not
+   bool sent = false;
+};
+
+// Programs the candidates; what became of each, in the order they were
+// programmed.
+std::vector<UnitUpdated> UpdateFirmware(can::UnitProgrammerTarvo& programmer, can::UnitInfoBaseContainer& units);
 // Programs one unit whatever its software version (not onto hardware the
 // image does not support). Returns whether the programming run started.
 bool ForceUpdateFirmware(can::UnitProgrammerTarvo& programmer, can::UnitInfoBase* unit);

@@ -69,6 +69,7 @@ bool APS_A::StartLocked(std::uint8_t applicationNode, std::uint8_t hardwareId, s
       return false;
    }
    m_state = WaitingRequest;
+   m_lastEnd = Idle;
    m_deadline = common::GetTime() + StartTimeoutMs;
    m_timerOn = true;
    TARVO_LOG(can, "APS A: Active, waiting for page request at {}.", common::GetTime());
@@ -131,7 +132,7 @@ void APS_A::ProcessResponse(const Message& message)
    const std::uint32_t* data = m_unit->GetAPSPageAddress(page, pageSize, crc);
    if (data == nullptr) {
       TARVO_WARN(can, "APS A: Page {} is not available.", static_cast<int>(page));
-      m_state = PageMissing;
+      m_state = m_lastEnd = PageMissing;
       m_timerOn = false;
       return;
    }
@@ -194,7 +195,7 @@ void APS_A::CheckTimeout()
       return;
    }
    if (m_state == WaitingRequest || m_state == SendingPage) {
-      m_state = m_frameIndex != 0 ? Ended : NoRequest;
+      m_state = m_lastEnd = m_frameIndex != 0 ? Ended : NoRequest;
       m_timerOn = false;
    }
 }
@@ -225,6 +226,12 @@ APS_A::State APS_A::GetState() const
 {
    std::lock_guard lock(m_mutex);
    return m_state;
+}
+
+APS_A::State APS_A::GetLastEnd() const
+{
+   std::lock_guard lock(m_mutex);
+   return m_lastEnd;
 }
 
 bool APS_A::IsActive() const

@@ -74,6 +74,10 @@ public:
    void Reset();
 
    State GetState() const;
+   // How the last run ended (NoRequest, Ended or PageMissing); Idle from a
+   // start until that run ends. A reset keeps it: the run's starter asks
+   // after the programmer let go of the image.
+   State GetLastEnd() const;
    // True in WaitingRequest and SendingPage.
    bool IsActive() const;
    std::uint8_t GetTargetNode() const;
@@ -92,6 +96,7 @@ private:
    std::uint8_t m_targetNode = 0;
    std::uint8_t m_applicationNode = 0;
    State m_state = Idle;
+   State m_lastEnd = Idle;
    bool m_largePages = false;
    int m_frameIndex = 0;
    std::uint32_t m_deadline = 0;

@@ -27,14 +27,15 @@ void CompleteIdentity(can::UnitInfoBase& unit, std::uint16_t version, std::uint3
 
 TEST(FirmwareUpdateTest, MostCommonHardwareFirstAndSpreadOut)
 {
-   std::vector<HWScoreSerial> three{{0x10, 0, 1}, {0x20, 0, 2}, {0x10, 0, 3}};
+   std::vector<HWScoreSerial> three{{0x10, 0, 1, {}}, {0x20, 0, 2, {}}, {0x10, 0, 3, {}}};
    const std::vector<std::uint32_t> order = core::InterleaveSerials(three);
    ASSERT_EQ(order.size(), 3u);
    EXPECT_EQ(order[1], 2u); // the 0x20 unit between the two 0x10 units
    EXPECT_NE(order[0], order[2]);
 
    // Five of one kind land at 0, 2, 4, 1, 3 in sorted order.
-   std::vector<HWScoreSerial> five{{0x21, 0, 10}, {0x21, 0, 11}, {0x21, 0, 12}, {0x21, 0, 13}, {0x21, 0, 14}};
+   std::vector<HWScoreSerial> five{
+      {0x21, 0, 10, {}}, {0x21, 0, 11, {}}, {0x21, 0, 12, {}}, {0x21, 0, 13, {}}, {0x21, 0, 14, {}}};
    EXPECT_EQ(core::InterleaveSerials(five), (std::vector<std::uint32_t>{10, 13, 11, 14, 12}));
 
    std::vector<HWScoreSerial> none;
@@ -77,6 +78,7 @@ TEST_F(CandidatesTest, NewerImagesForHardwareThatRunsThem)
    ASSERT_EQ(candidates.size(), 2u);
    EXPECT_EQ(candidates[0].serial, 1u);
    EXPECT_EQ(candidates[0].hw, 0x11);
+   EXPECT_EQ(candidates[0].offer, "Rilo SN 1: 3.6/99 to 3.7/100");
    EXPECT_EQ(candidates[1].serial, 6u);
 }
 
@@ -119,8 +121,11 @@ TEST(FirmwareUpdateRunTest, ProgramsTheUnitFromTheFirmwareFile)
       CompleteIdentity(*u, 0x3621, 99);
    }
 
-   core::UpdateFirmware(display.programmer, display.list);
+   const std::vector<core::UnitUpdated> results = core::UpdateFirmware(display.programmer, display.list);
 
+   ASSERT_EQ(results.size(), 1u);
+   EXPECT_EQ(results[0].text, "Rilo SN 20001: firmware sent.");
+   EXPECT_TRUE(results[0].sent);
    ASSERT_EQ(unit.bootloader.GetState(), unitsim::SimBootloader::State::Done);
    EXPECT_FALSE(unit.bootloader.IsLargePages()); // application 3.6: 512-byte pages
    EXPECT_EQ(unit.bootloader.GetStartByte(), 0x36);

@@ -10,6 +10,7 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <utility>
 
 namespace serial {
 
@@ -66,10 +67,14 @@ bool UDPListen::Open()
    }
    address.sin_port = htons(m_port);
    if (::bind(m_fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
-      TARVO_WARN(devices, "serial::UDPListen: port {} not available: {}", m_port, std::strerror(errno));
+      const int error = errno;
+      if (std::exchange(m_bindError, error) != error) {
+         TARVO_WARN(devices, "serial::UDPListen: port {} not available: {}", m_port, std::strerror(error));
+      }
       Close();
       return false;
    }
+   m_bindError = 0;
    socklen_t size = sizeof address;
    if (::getsockname(m_fd, reinterpret_cast<sockaddr*>(&address), &size) == 0) {
       m_port = ntohs(address.sin_port);

@@ -29,6 +29,8 @@ public:
    explicit UDPListen(std::uint16_t port, std::string address = DefaultAddress, std::string source = {});
    ~UDPListen() override;
 
+   // A port that is taken is logged once until it has been bound: the
+   // device thread tries it again and again.
    bool Open() override;
    void Close() override;
    int GetDescriptor() const noexcept override { return m_fd; }
@@ -50,6 +52,7 @@ private:
    bool m_sourceSet = false;
    std::uint32_t m_sourceHeardMs = 0; // its last datagram taken (monotonic)
    std::uint32_t m_foreign = 0;
+   int m_bindError = 0; // of the last Open that could not bind; 0 once bound
    std::string m_name;
    int m_fd = -1;
    // The rest of a datagram larger than the last read.

@@ -1,6 +1,7 @@
 #include "dialogs/base/DialogMessage.h"
 
 #include "app/RestartNotice.h"
+#include "app/base/FocusRequest.h"
 #include "dialogs/base/DialogProgress.h"
 #include "dialogs/base/DialogReboot.h"
 #include "dialogs/base/DialogShutDown.h"
@@ -53,6 +54,7 @@ core::Answer DialogMessage::Ask(const QString& text, QWidget* parent, bool yesFi
                                 const std::function<bool()>& keepAsking)
 {
    AbstractDialog dialog(parent);
+   core::FocusRequest::MarkQuestion(&dialog);
    // The focused button shows green.
    QPalette palette = dialog.palette();
    palette.setBrush(QPalette::All, QPalette::Highlight, QBrush(Qt::green));

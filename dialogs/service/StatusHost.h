@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+class QWidget;
 class TarvoUnitInfoContainer;
 
 namespace tarvo {

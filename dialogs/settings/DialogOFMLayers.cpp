@@ -2,6 +2,7 @@
 
 #include "foundation/log/Log.h"
 #include "options/OptionMaps.h"
+#include "ui/menu/MenuItemBase.h"
 
 #include <QPainter>
 #include <QPixmap>

@@ -4,6 +4,7 @@
 #include "app/TarvoUnitInfoContainer.h"
 #include "app/base/FocusRequest.h"
 #include "app/base/Pixmaps.h"
+#include "can/service/push/PushRequest.h"
 #include "dialogs/units/DialogFikoEdit.h"
 #include "dialogs/units/DialogFikoWizard.h"
 #include "foundation/log/Log.h"

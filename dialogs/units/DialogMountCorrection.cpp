@@ -3,6 +3,7 @@
 #include "app/TarvoModel.h"
 #include "app/TarvoUnitInfoContainer.h"
 #include "can/DirectNOD.h"
+#include "can/service/push/PushRequest.h"
 #include "can/unit/UnitInfoKinds.h"
 #include "dialogs/base/DialogProgress.h"
 #include "options/flash/FlashBase.h"

@@ -2,6 +2,7 @@
 
 #include "app/TarvoModel.h"
 #include "app/TarvoUnitInfoContainer.h"
+#include "can/service/push/PushRequest.h"
 #include "can/unit/UnitInfoKinds.h"
 #include "options/flash/FlashBase.h"
 #include "ui/dialog/DialogTitle.h"

@@ -3,6 +3,7 @@
 #include "can/unit/UnitInfoRilo.h"
 #include "dialogs/base/DialogListSelect.h"
 #include "dialogs/units/DialogRiloChannel.h"
+#include "dialogs/units/DialogRiloMinMax.h"
 #include "foundation/time/MonotonicClock.h"
 #include "options/rilo/RiloText.h"
 #include "ui/dialog/DialogId.h"

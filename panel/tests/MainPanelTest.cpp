@@ -323,8 +323,8 @@ protected:
    public:
       explicit Application(int& count) : m_count(count) {}
       void Poweroff() override { ++m_count; }
-      bool IsFirmwareUpdateAvailable() override { return false; }
-      void UpdateFirmware() override {}
+      std::vector<std::string> FirmwareUpdates() override { return {}; }
+      std::vector<core::UnitUpdated> UpdateFirmware() override { return {}; }
 
    private:
       int& m_count;

@@ -24,9 +24,11 @@
 #include "panel/Commons.h"
 #include "panel/MainPanel.h"
 #include "services/update/ModelData.h"
+#include "state/message/Message.h"
 #include "tools/unitsim/responders/RespondingUnits.h"
 #include "ui/tests/support/ScriptedDialogs.h"
 #include "ui/tests/support/WidgetApp.h"
+#include "ui/widget/Popup.h"
 
 #include <gtest/gtest.h>
 
@@ -38,7 +40,14 @@ namespace {
 
 constexpr std::uint8_t EngineNode = 230;
 constexpr std::uint8_t AirDataNode = 210;
-const std::string Offer = "New unit firmware is available.\nProgram the units now?";
+// Newer than the simulated units' software 0x37, build 1234.
+const std::string RiloOffer = "Rilo SN 20001: 3.7/1234 to 3.7/1235";
+const std::string PemoOffer = "Pemo SN 30001: 3.7/1234 to 3.7/1235";
+
+std::string Offer(const std::string& units)
+{
+   return "New unit firmware is available:\n" + units + "\nProgram the units now?";
+}
 
 // The program's display unit on the bus, as the program wires it, with the
 // simulator's units answering and the engine and air-data units heard.
@@ -93,25 +102,38 @@ private:
 };
 
 // What the program's window asks of the application about firmware, as the
-// program answers it; programming is not what these tests are about.
+// program answers it.
 class FirmwareServices final : public panel::AbstractApplication
 {
 public:
+   explicit FirmwareServices(bool mayProgram) : m_mayProgram(mayProgram) {}
+
    void Poweroff() override {}
-   bool IsFirmwareUpdateAvailable() override
+   std::vector<std::string> FirmwareUpdates() override
    {
       TarvoUnitCAN& unit = *TarvoUnitCAN::GetInstance();
-      return !core::MakeSerialsForUpdate(unit.GetProgrammer(), unit.GetUnitList()).empty();
+      return core::DescribeUpdates(core::MakeSerialsForUpdate(unit.GetProgrammer(), unit.GetUnitList()));
    }
-   void UpdateFirmware() override { ADD_FAILURE() << "programmed though the pilot said no"; }
+   std::vector<core::UnitUpdated> UpdateFirmware() override
+   {
+      if (!m_mayProgram) {
+         ADD_FAILURE() << "programmed though the pilot said no";
+         return {};
+      }
+      TarvoUnitCAN& unit = *TarvoUnitCAN::GetInstance();
+      return core::UpdateFirmware(unit.GetProgrammer(), unit.GetUnitList());
+   }
+
+private:
+   bool m_mayProgram;
 };
 
-// The pilot says no; each question is kept with whether the engine unit's
-// configuration had been read when it came.
+// The pilot answers each question as told; each question is kept with
+// whether the engine unit's configuration had been read when it came.
 class Pilot final : public core::AbstractQuestion
 {
 public:
-   Pilot() { core::InstallQuestion(this); }
+   explicit Pilot(bool answer = false) : m_answer(answer) { core::InstallQuestion(this); }
    ~Pilot() override { core::InstallQuestion(nullptr); }
    Pilot(const Pilot&) = delete;
    Pilot& operator=(const Pilot&) = delete;
@@ -120,11 +142,14 @@ public:
    {
       asked.push_back(text.toStdString());
       engineReadWhenAsked.push_back(TarvoUnitCAN::GetInstance()->GetUnitList().GetRilo(true) != nullptr);
-      return false;
+      return m_answer;
    }
 
    std::vector<std::string> asked;
    std::vector<bool> engineReadWhenAsked;
+
+private:
+   bool m_answer;
 };
 
 class StartupFirmware : public uitest::UiTest
@@ -151,19 +176,35 @@ protected:
    }
 };
 
+// The question names each unit with its version and the image's; a Yes
+// for a unit that does not take its firmware (the simulated engine unit
+// never asks for it) tells so.
 TEST_F(StartupFirmware, AnEngineUnitImageIsOfferedOnceItsReadIsDoneAndANoIsNotAskedAgain)
 {
-   // Newer than the simulated units' software 0x37, build 1234.
    const std::vector<std::uint8_t> newer = cantest::MakeHashImage(3000, 0x37, 0x21, 1235);
    const struct
    {
       const char* what;
       std::vector<std::string> images;
+      bool answer;
+      std::vector<std::string> asked;
       // One entry per question: whether the engine unit was read by then.
-      std::vector<bool> questions;
+      std::vector<bool> engineRead;
+      std::vector<std::string> told; // the messages after the start-up
    } cases[] = {
-      {"the engine unit's image alone: offered after its read", {"Rilo_v2.bin"}, {true}},
-      {"the air-data unit's too: offered at once, declined, not asked again", {"Rilo_v2.bin", "Pemo_v2.bin"}, {false}},
+      {"the engine unit's image alone: offered after its read", {"Rilo_v2.bin"}, false, {Offer(RiloOffer)}, {true}, {}},
+      {"the air-data unit's too: offered at once, declined, not asked again",
+       {"Rilo_v2.bin", "Pemo_v2.bin"},
+       false,
+       {Offer(PemoOffer)},
+       {false},
+       {}},
+      {"a yes: the engine unit that does not program is named",
+       {"Rilo_v2.bin"},
+       true,
+       {Offer(RiloOffer)},
+       {true},
+       {"Rilo SN 20001: not programmed, the unit did not ask for its firmware."}},
    };
    for (const auto& c : cases) {
       SCOPED_TRACE(c.what);
@@ -182,7 +223,7 @@ TEST_F(StartupFirmware, AnEngineUnitImageIsOfferedOnceItsReadIsDoneAndANoIsNotAs
       tarvo::Model model(111, store);
       model.Initialize(nullptr);
       panel::Commons::SetScreenSize(QSize(800, 600));
-      FirmwareServices services;
+      FirmwareServices services(c.answer);
       panel::MainPanel::Environment env;
       env.model = &model;
       env.displayUnit = &display;
@@ -192,13 +233,19 @@ TEST_F(StartupFirmware, AnEngineUnitImageIsOfferedOnceItsReadIsDoneAndANoIsNotAs
       window.SetTicking(false);
       // The baro and fuel editors of the start-up close unchanged.
       const uitest::ScriptedDialogs editors;
-      Pilot pilot;
+      Pilot pilot(c.answer);
 
       window.ShowStartupWindow();
 
       EXPECT_NE(display.GetUnitList().GetRilo(true), nullptr) << "the start-up never read the engine unit";
-      EXPECT_EQ(pilot.asked, std::vector<std::string>(c.questions.size(), Offer));
-      EXPECT_EQ(pilot.engineReadWhenAsked, c.questions);
+      EXPECT_EQ(pilot.asked, c.asked);
+      EXPECT_EQ(pilot.engineReadWhenAsked, c.engineRead);
+      // The window does not tick here: what it told waits in its queue.
+      std::vector<std::string> told;
+      for (const vazu::message::Message& m : window.GetPopup().GetMessages().GetQueue()) {
+         told.push_back(m.GetText());
+      }
+      EXPECT_EQ(told, c.told);
    }
 }
 

@@ -116,6 +116,15 @@ void Messages::Insert(Message&& message)
    m_queue.insert(at, std::move(message));
 }
 
+void Messages::PutBack(Message&& message)
+{
+   // After every message of its rank: the oldest of them.
+   const int rank = GetRank(message.GetCategory());
+   const auto at = std::find_if(m_queue.begin(), m_queue.end(),
+                                [rank](const Message& m) { return GetRank(m.GetCategory()) > rank; });
+   m_queue.insert(at, std::move(message));
+}
+
 Message Messages::GetNext()
 {
    if (m_queue.empty()) {

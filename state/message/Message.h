@@ -124,6 +124,9 @@ public:
    // Removes and returns the next message to show; the queue must not be
    // empty (an empty queue gives the empty message).
    Message GetNext();
+   // Puts back a message GetNext gave that did not show to its end: it is
+   // the next again of its category, before every other of that category.
+   void PutBack(Message&& message);
    // Removes the first queued message with that id and returns it; the empty
    // message when none has it.
    Message Erase(unsigned short id);

@@ -79,6 +79,23 @@ void Popup::ShowIfAny()
       }
       return;
    }
+   if (core::FocusRequest::QuestionStands()) {
+      // No caution or advisory covers the buttons of a question: it waits
+      // in the queue, its time stopped, and shows anew once the question is
+      // answered. A warning does not wait.
+      if (!m_shown.IsEmpty() && m_shown.GetCategory() != Category::Warning) {
+         m_timer.stop();
+         m_messages.PutBack(std::exchange(m_shown, Message()));
+         if (isVisible()) {
+            hide();
+            GiveKeysBack();
+         }
+      }
+      if (m_shown.IsEmpty()
+          && (m_messages.IsEmpty() || m_messages.GetQueue().back().GetCategory() != Category::Warning)) {
+         return;
+      }
+   }
    if (!m_shown.IsEmpty()) {
       if (!isVisible()) {
          Show();

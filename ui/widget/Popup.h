@@ -34,6 +34,10 @@ namespace widget {
 // them then. Only the power-off countdown stands over it: while the
 // countdown shows, the message waits hidden (the focus rule's
 // MessagesWait), and shows again, its time anew, once the countdown went.
+// Nor does a caution or an advisory cover a question's Yes and No: while a
+// question shows it waits in the queue and shows, its time anew, once the
+// question is answered; a warning shows over the question as over any
+// dialog.
 class Popup : public QDialog, public core::AbstractInput, public vazu::message::AbstractPopupMessage
 {
 public:

@@ -2,6 +2,7 @@
 // menus and dialogs as the knob and its keys do on the unit.
 
 #include "app/input/DesktopKeys.h"
+#include "app/Question.h"
 #include "dialogs/base/MenuDialogs.h"
 #include "state/message/Message.h"
 #include "ui/menu/MenuItemSpin.h"
@@ -15,6 +16,7 @@
 #include <QTimer>
 
 #include <array>
+#include <span>
 #include <vector>
 
 namespace {
@@ -44,6 +46,18 @@ protected:
       ASSERT_NE(focus, nullptr);
       QTest::keyClick(focus, static_cast<Qt::Key>(key));
       QApplication::processEvents();
+   }
+
+   // A message for the pop-up whose acknowledgement notes its hold.
+   static void Post(widget::Popup& popup, const char* text, vazu::message::Category category,
+                    std::vector<unsigned int>& holds, std::span<const vazu::message::Dismiss> options = {})
+   {
+      popup.GetMessages().Insert(vazu::message::Message(
+         1, {}, text, category, vazu::message::Behavior::Popup | vazu::message::Behavior::AckCallback, 60000,
+         [&holds](const vazu::message::Message&, vazu::message::Acknowledge, unsigned int hold) {
+            holds.push_back(hold);
+         },
+         options));
    }
 
    core::DesktopKeys m_keys;
@@ -148,13 +162,7 @@ TEST_F(DesktopKeysTest, PopUpDuringAValueEditTakesTheKnobAndLeavesTheEditForAfte
       dialog->activateWindow();
       QApplication::processEvents();
       Press(Qt::Key_Up); // 1014
-      popup.GetMessages().Insert(vazu::message::Message(
-         1, {}, "Oil temperature low", vazu::message::Category::Caution,
-         vazu::message::Behavior::Popup | vazu::message::Behavior::AckCallback, 60000,
-         [&holds](const vazu::message::Message&, vazu::message::Acknowledge, unsigned int hold) {
-            holds.push_back(hold);
-         },
-         std::span<const vazu::message::Dismiss>()));
+      Post(popup, "Oil temperature low", vazu::message::Category::Caution, holds);
       for (int i = 0; i < 3; ++i)
          tick();
       ASSERT_TRUE(popup.isVisible());
@@ -204,19 +212,66 @@ TEST_F(DesktopKeysTest, AnEditorWaitsWhileAPopUpHoldsTheKnob)
    EXPECT_TRUE(waited);
 }
 
+// A caution posted while a question stands (as a failed engine-unit restore
+// posts one and asks of the autopilot next) waits until it is answered: the
+// knob and OK answer the question, and the caution shows after it. A
+// warning shows over the question, and OK acknowledges it first.
+TEST_F(DesktopKeysTest, ACautionWaitsUntilTheQuestionIsAnsweredAWarningDoesNot)
+{
+   using vazu::message::Category;
+   struct Case
+   {
+      Category category;
+      std::vector<int> keys; // once the message was posted
+      bool shownOverTheQuestion;
+   };
+   for (const Case& c : {Case{Category::Caution, {Qt::Key_Down, Qt::Key_Return}, false},
+                         Case{Category::Information, {Qt::Key_Down, Qt::Key_Return}, false},
+                         Case{Category::Warning, {Qt::Key_Return, Qt::Key_Down, Qt::Key_Return}, true}}) {
+      SCOPED_TRACE(static_cast<int>(c.category));
+      widget::Popup popup(&m_window);
+      std::vector<unsigned int> holds;
+      const auto tick = [&popup] {
+         popup.ShowIfAny(); // the model's 50 ms call
+         QApplication::processEvents();
+      };
+      bool shownOverTheQuestion = false;
+      uitest::WhenDialogOpens([&](QWidget* dialog) {
+         ASSERT_NE(dialog, nullptr);
+         dialog->activateWindow();
+         QApplication::processEvents();
+         Post(popup, "ENGINE UNIT restore has failed.", c.category, holds);
+         for (int i = 0; i < 3; ++i)
+            tick();
+         shownOverTheQuestion = popup.isVisible();
+         for (int key : c.keys) {
+            Press(key);
+            tick();
+         }
+         if (dialog->isVisible()) {
+            ADD_FAILURE() << "the keys did not answer the question";
+            dialog->close();
+         }
+      });
+      EXPECT_TRUE(
+         core::AskYesNo(QStringLiteral("Do you want to restore AUTOPILOT settings from backup?"), &m_window, false));
+      EXPECT_EQ(shownOverTheQuestion, c.shownOverTheQuestion);
+      // Answered: a message that waited shows now.
+      tick();
+      EXPECT_EQ(popup.isVisible(), holds.empty());
+      EXPECT_EQ(popup.GetShown().IsEmpty(), !holds.empty());
+      popup.HandleOk();
+      EXPECT_EQ(holds.size(), 1u);
+   }
+}
+
 TEST_F(DesktopKeysTest, ReturnAndEscapeAcknowledgeThePopUp)
 {
    widget::Popup popup;
    std::vector<unsigned int> holds;
    static constexpr std::array<vazu::message::Dismiss, 1> Options{{{"Dismiss 5 min", 300000}}};
    for (int key : {Qt::Key_Return, Qt::Key_Escape}) {
-      popup.GetMessages().Insert(vazu::message::Message(
-         1, {}, "Fuel low", vazu::message::Category::Warning,
-         vazu::message::Behavior::Popup | vazu::message::Behavior::AckCallback, 60000,
-         [&holds](const vazu::message::Message&, vazu::message::Acknowledge, unsigned int hold) {
-            holds.push_back(hold);
-         },
-         std::span<const vazu::message::Dismiss>(Options)));
+      Post(popup, "Fuel low", vazu::message::Category::Warning, holds, Options);
       popup.ShowIfAny();
       QApplication::processEvents();
       ASSERT_TRUE(popup.isVisible());

@@ -42,6 +42,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace powerkeytest {
@@ -51,8 +52,8 @@ class Application final : public panel::AbstractApplication
 {
 public:
    void Poweroff() override { ++poweroffs; }
-   bool IsFirmwareUpdateAvailable() override { return false; }
-   void UpdateFirmware() override {}
+   std::vector<std::string> FirmwareUpdates() override { return {}; }
+   std::vector<core::UnitUpdated> UpdateFirmware() override { return {}; }
 
    int poweroffs = 0;
 };
