@@ -53,12 +53,13 @@ std::optional<QByteArray> RunTar(const QStringList& arguments, common::Wait& wai
    common::ChildProcess tar;
    tar.setStandardErrorFile(QProcess::nullDevice());
    tar.start(QStringLiteral("tar"), arguments);
-   if (!tar.waitForStarted(5000)) {
-      TARVO_WARN(dialogs, "tar did not start: {}", tar.errorString().toStdString());
-      return std::nullopt;
-   }
    tar.closeWriteChannel();
+   // A busy board can be slow to start it: the start is waited for within
+   // the step's limit, the caller's wait polled meanwhile, as the run is.
    if (!Finish(tar, wait, limitMs)) {
+      if (tar.error() == QProcess::FailedToStart) {
+         TARVO_WARN(dialogs, "tar did not start: {}", tar.errorString().toStdString());
+      }
       return std::nullopt;
    }
    return tar.readAllStandardOutput();

@@ -57,7 +57,10 @@
 #include <gtest/gtest.h>
 
 #include <sqlite3.h>
+#include <fcntl.h>
+#include <pthread.h>
 #include <sys/mount.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -709,6 +712,70 @@ TEST(BackupNames, BaseAndNumbering)
          dialog::service::backup::Name("TarvoIII.1234", dialog::service::backup::NextNumber(dir, "TarvoIII.1234")),
          c.next);
    }
+}
+
+// A program this process starts is held between its fork and its exec, as
+// on a board too busy to start it at once, until the test lets it go: the
+// held child reads a byte from the pipe whose read end is set here.
+int g_startHeldBy = -1;
+
+void HoldTheStartInTheChild()
+{
+   if (g_startHeldBy >= 0) {
+      char byte = 0;
+      while (::read(g_startHeldBy, &byte, 1) < 0 && errno == EINTR) {
+      }
+   }
+}
+
+// The archive's tar slow to start: the step waits for it within its limit,
+// the caller's wait polled meanwhile, rather than giving up after a start
+// time of its own; one that never starts ends at the step's limit.
+TEST(BackupArchive, AProgramSlowToStartIsWaitedForWithTheWaitPolled)
+{
+   uitest::EnsureApplication();
+   if (!peer::Available(QStringLiteral("tar"))) {
+      GTEST_SKIP() << "tar not installed";
+   }
+   static const int registered = ::pthread_atfork(nullptr, nullptr, HoldTheStartInTheChild);
+   ASSERT_EQ(registered, 0);
+   const scratch::Folder folder("backup-slow-start");
+   fs::create_directories(folder.Get() / "Backup");
+   std::ofstream(folder.Get() / "Backup/Tarvo.bak.sqlite") << "settings";
+   const fs::path archive = folder.Get() / "TarvoIII.1-001.tgz";
+   ASSERT_TRUE(peer::Run("tar",
+                         {"-czf", QString::fromStdString(archive.string()), "-C",
+                          QString::fromStdString(folder.Get().string()), "Backup"},
+                         {}));
+   int pipe[2];
+   ASSERT_EQ(::pipe2(pipe, O_CLOEXEC), 0);
+   struct Release
+   {
+      int* ends;
+      ~Release()
+      {
+         g_startHeldBy = -1;
+         ::close(ends[0]);
+         ::close(ends[1]);
+      }
+   } release{pipe};
+
+   // Let go after a few polls made while it is held.
+   g_startHeldBy = pipe[0];
+   int polls = 0;
+   common::WaitFunction wait([&] {
+      if (++polls == 5) {
+         ASSERT_EQ(::write(pipe[1], "x", 1), 1);
+      }
+   });
+   const auto listed = dialog::service::backup::List(archive, wait);
+   EXPECT_GE(polls, 5) << "the caller's wait was not polled while the program started";
+   ASSERT_TRUE(listed.has_value()) << "a program slow to start failed the step";
+   EXPECT_NE(listed->find("Backup/Tarvo.bak.sqlite"), std::string::npos) << *listed;
+
+   // Never let go: the step's limit ends it.
+   common::WaitFunction none;
+   EXPECT_FALSE(dialog::service::backup::List(archive, none, 300).has_value());
 }
 
 TEST_F(ServiceMenu, BackupWritesAVerifiedArchiveAndRestoreRestarts)
