@@ -8,6 +8,7 @@
 #include "dialogs/base/DialogMenuBase.h"
 #include "ui/menu/TreeMenu.h"
 #include "ui/tests/support/WidgetApp.h"
+#include "ui/tests/support/Xvfb.h"
 
 #include <QElapsedTimer>
 #include <QVBoxLayout>
@@ -17,12 +18,20 @@
 
 namespace {
 
-// A real X window where there is an X server (as on the display's desktop
-// run), else the platform the suite has.
+// Real X windows on an X server of the suite's own, without a window
+// manager as on the board: on the server the other tests share, a window
+// of another test running beside this one takes the X focus, and nobody
+// hands it back. Without Xvfb, on the X server there is (as on the
+// display's desktop run), else on the platform the suite has.
 void StartApplication()
 {
-   if (QApplication::instance() == nullptr && !qEnvironmentVariableIsEmpty("DISPLAY"))
-      qputenv("QT_QPA_PLATFORM", "xcb");
+   if (QApplication::instance() == nullptr) {
+      static uitest::Xvfb own(1280, 1024);
+      if (!own.Name().empty())
+         qputenv("DISPLAY", own.Name().c_str());
+      if (!qEnvironmentVariableIsEmpty("DISPLAY"))
+         qputenv("QT_QPA_PLATFORM", "xcb");
+   }
    uitest::EnsureApplication();
 }
 

@@ -4,71 +4,9 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 
-#include <cerrno>
-#include <csignal>
-#include <cstdio>
 #include <string>
 
-#include <fcntl.h>
-#include <poll.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 namespace walktest {
-
-Xvfb::Xvfb(int width, int height)
-{
-   int fds[2];
-   if (::pipe(fds) != 0) {
-      return;
-   }
-   const std::string fd = std::to_string(fds[1]);
-   const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
-   m_pid = ::fork();
-   if (m_pid == 0) {
-      ::close(fds[0]);
-      const int null = ::open("/dev/null", O_WRONLY);
-      if (null >= 0) {
-         ::dup2(null, 1);
-         ::dup2(null, 2);
-      }
-      // -noreset: a client arriving while the last one leaves must not
-      // meet a server resetting.
-      ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp", "-noreset",
-               static_cast<char*>(nullptr));
-      ::_exit(127);
-   }
-   ::close(fds[1]);
-   if (m_pid < 0) {
-      ::close(fds[0]);
-      return;
-   }
-   // The server writes its display number once it listens.
-   std::string number;
-   pollfd p{fds[0], POLLIN, 0};
-   while (::poll(&p, 1, 30000) > 0) {
-      char c = 0;
-      const ssize_t n = ::read(fds[0], &c, 1);
-      if (n <= 0 || c == '\n') {
-         break;
-      }
-      number += c;
-   }
-   ::close(fds[0]);
-   if (!number.empty()) {
-      m_name = ":" + number;
-   }
-}
-
-Xvfb::~Xvfb()
-{
-   if (m_pid > 0) {
-      ::kill(m_pid, SIGTERM);
-      int status = 0;
-      while (::waitpid(m_pid, &status, 0) < 0 && errno == EINTR) {
-      }
-   }
-}
 
 XClient::XClient(const std::string& display)
 {

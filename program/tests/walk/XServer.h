@@ -1,10 +1,10 @@
 #pragma once
 
+#include "ui/tests/support/Xvfb.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
-
-#include <sys/types.h>
 
 struct _XDisplay; // Xlib's Display
 
@@ -15,21 +15,7 @@ struct _XDisplay; // Xlib's Display
 namespace walktest {
 
 // An Xvfb on a free display number; empty Name() when it did not start.
-class Xvfb
-{
-public:
-   Xvfb(int width, int height);
-   ~Xvfb();
-   Xvfb(const Xvfb&) = delete;
-   Xvfb& operator=(const Xvfb&) = delete;
-
-   // ":N", or empty.
-   const std::string& Name() const noexcept { return m_name; }
-
-private:
-   pid_t m_pid = -1;
-   std::string m_name;
-};
+using Xvfb = uitest::Xvfb;
 
 // A client of that server of its own: what a pilot's hand does, and what
 // the server says about focus and windows.
