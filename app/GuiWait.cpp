@@ -15,6 +15,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <iterator>
+#include <optional>
 
 namespace tarvo {
 
@@ -436,6 +438,11 @@ void GuiWait::GiveBackNext()
    if (!m_held.empty()) {
       Schedule();
    }
+   GiveBack(std::move(next));
+}
+
+void GuiWait::GiveBack(Held next)
+{
    if (next.action) {
       next.action();
       return;
@@ -479,6 +486,61 @@ void GuiWait::GiveBackNext()
    if (next.target != nullptr) {
       SynthesizeMouse(next.target, *next.event);
    }
+}
+
+bool GuiWait::GiveBackLongPress(int key, std::uint32_t now, std::uint32_t longMs)
+{
+   if (!OnGuiThread() || m_nestedLoop || (m_depth == 0 && m_held.empty())) {
+      return false;
+   }
+   if (m_depth > 0 && !m_notice.IsShown() && qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr) {
+      TakeAllMade(); // a poll leaves the window system's keys in its queue
+   }
+   const auto isKey = [key](const Held& h) {
+      return h.event != nullptr && h.steps == 0 && core::input_stamp::IsKey(h.event->type())
+          && static_cast<const QKeyEvent&>(*h.event).key() == key;
+   };
+   const auto last = std::find_if(m_held.rbegin(), m_held.rend(), isKey);
+   if (last == m_held.rend()) {
+      return false;
+   }
+   auto press = std::prev(last.base());
+   auto release = m_held.end();
+   std::uint32_t upAt = now;
+   if (press->event->type() == QEvent::KeyRelease) {
+      release = press;
+      upAt = release->madeAt;
+      const auto before = std::find_if(std::next(last), m_held.rend(), isKey);
+      if (before == m_held.rend() || before->event->type() != QEvent::KeyPress) {
+         return false;
+      }
+      press = std::prev(before.base());
+   }
+   if (Before(upAt - longMs, press->madeAt)) {
+      return false; // not long (yet)
+   }
+   TARVO_LOG(app, "Key {:x} held {} ms through a wait: its long press acts now", key, upAt - press->madeAt);
+   Held down = std::move(*press);
+   std::optional<Held> up;
+   const auto pressAt = press - m_held.begin();
+   if (release != m_held.end()) {
+      up = std::move(*release);
+      m_held.erase(release); // after the press: its place is still pressAt
+   }
+   m_held.erase(m_held.begin() + pressAt);
+   GiveBack(std::move(down));
+   if (up) {
+      GiveBack(std::move(*up));
+   }
+   return true;
+}
+
+bool GuiWait::HoldsKey(int key) const
+{
+   return std::any_of(m_held.begin(), m_held.end(), [key](const Held& h) {
+      return h.event != nullptr && core::input_stamp::IsKey(h.event->type())
+          && static_cast<const QKeyEvent&>(*h.event).key() == key;
+   });
 }
 
 bool GuiWait::FollowsHeld(const QEvent& event) const

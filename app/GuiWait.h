@@ -123,6 +123,16 @@ public:
    // it.
    void At(std::uint32_t at, std::function<void()> judgement);
 
+   // A long press of the key among the input held through a wait (the
+   // window system's, still in its queue during a poll, taken in first):
+   // its press, down at least longMs by now, or with its release made that
+   // long after it, is given back now, ahead of whatever else is held, with
+   // that release. The power key so opens the countdown over a step, which
+   // would hold it until its end. True when a press was given back.
+   bool GiveBackLongPress(int key, std::uint32_t now, std::uint32_t longMs);
+   // True when an event of the key is held.
+   bool HoldsKey(int key) const;
+
    // Told of a key's release that was held and could not be given back (the
    // window it was for has gone): the key's press is to be forgotten, so no
    // long press comes of it.
@@ -157,6 +167,8 @@ private:
    bool Folds(QObject* target, const QEvent& event);
    void Schedule();
    void GiveBackNext();
+   // Gives back the event held, now (its press counted out).
+   void GiveBack(Held next);
    // True when the event goes on with input held (a release, a move or the
    // end of a touch whose press is in the queue).
    bool FollowsHeld(const QEvent& event) const;

@@ -742,13 +742,7 @@ void TarvoApplication::InitKeyHandler()
       tarvo::GuiWait::Get().At(at, std::move(judgement));
    });
    m_keyTimer = new QTimer(this);
-   // Long presses are told on this tick: not inside a wait, where the keys
-   // themselves are held, unless the wait's notice has them.
-   connect(m_keyTimer, &QTimer::timeout, this, [this] {
-      if (tarvo::GuiWait::Get().JudgesKeys()) {
-         m_keyHandler->Update();
-      }
-   });
+   connect(m_keyTimer, &QTimer::timeout, this, [this] { m_keyHandler->Tick(); });
    m_keyTimer->start(KeyHandlerV3A20::UpdatePeriodMs);
 }
 

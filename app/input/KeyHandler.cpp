@@ -1,5 +1,6 @@
 #include "app/input/KeyHandler.h"
 
+#include "app/GuiWait.h"
 #include "app/base/AbstractInput.h"
 #include "app/input/InputStamp.h"
 #include "app/input/KeyFocus.h"
@@ -19,6 +20,17 @@ AbstractKeyHandler::AbstractKeyHandler(KeyTarget target)
 }
 
 AbstractKeyHandler::~AbstractKeyHandler() = default;
+
+void AbstractKeyHandler::Tick()
+{
+   tarvo::GuiWait& wait = tarvo::GuiWait::Get();
+   if (wait.IsWaiting()) {
+      UpdateHeld();
+   }
+   if (wait.JudgesKeys()) {
+      Update();
+   }
+}
 
 AbstractInput* AbstractKeyHandler::FindFocusedInput() const
 {
@@ -280,11 +292,29 @@ bool KeyHandlerV3A20::HandleKeyEvent(int key, bool pressed, bool fromFiko)
 
 bool KeyHandlerV3A20::HandleShutdown(int key, bool longPress)
 {
-   if (key != Qt::Key_Escape || !longPress) {
+   if (key != PowerKey || !longPress) {
       return false;
    }
    m_target.Window().Shutdown(5);
    return true;
+}
+
+void KeyHandlerV3A20::UpdateHeld()
+{
+   // A step holds the keys until its end, which may be minutes away (a
+   // partition copy): the power key held through it opens the countdown
+   // over it now, and a named wait is left for it.
+   tarvo::GuiWait& wait = tarvo::GuiWait::Get();
+   const std::int32_t now = Now();
+   wait.GiveBackLongPress(PowerKey, static_cast<std::uint32_t>(now), LongPressMs);
+   // Its press, given back now or come before the wait, still down as far
+   // as anything made since tells.
+   const auto press = std::find_if(m_pressed.begin(), m_pressed.end(), [](const KeyEvent& e) { return e.key == PowerKey; });
+   if (press != m_pressed.end()
+       && static_cast<std::int32_t>(static_cast<std::uint32_t>(now) - static_cast<std::uint32_t>(press->time)) >= LongPressMs
+       && !wait.HoldsKey(PowerKey)) {
+      JudgeLong(PowerKey, press->time);
+   }
 }
 
 void KeyHandlerV3A20::Update()

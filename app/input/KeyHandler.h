@@ -2,6 +2,8 @@
 
 #include "app/input/KeyTarget.h"
 
+#include <Qt>
+
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -69,8 +71,15 @@ public:
    AbstractKeyHandler(const AbstractKeyHandler&) = delete;
    AbstractKeyHandler& operator=(const AbstractKeyHandler&) = delete;
 
-   // Every 200 ms.
+   // The handler's tick, every 200 ms (the program's timer, which fires
+   // inside a wait's polls too): the long presses are told here (Update),
+   // inside a wait only when its notice has the keys, which the wait holds
+   // otherwise; the power key also through a wait (UpdateHeld).
+   void Tick();
    virtual void Update() {}
+   // Inside a wait: a long press of the power key acts now, whatever the
+   // wait holds.
+   virtual void UpdateHeld() {}
    // True when the event is consumed.
    virtual bool HandleKeyEvent(int key, bool pressed, bool fromFiko);
    // The same for a key made at madeAt (monotonic ms): its press and
@@ -146,12 +155,15 @@ class KeyHandlerV3A20 : public KeyHandlerV3
 public:
    static constexpr std::int32_t LongPressMs = 500;
    static constexpr int UpdatePeriodMs = 200;
+   // Held past the long-press time, it opens the power-off countdown.
+   static constexpr int PowerKey = Qt::Key_Escape;
 
    using KeyHandlerV3::KeyHandlerV3;
 
    void Update() override;
    bool HandleKeyEvent(int key, bool pressed, bool fromFiko) override;
    bool HandleShutdown(int key, bool longPress) override;
+   void UpdateHeld() override;
    void Withdraw(int key) override;
    bool HoldOn(int key) override;
 

@@ -39,6 +39,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -768,15 +769,12 @@ TEST_F(AsTheProgram, PressesStampedInOneBatchAllAct)
 class AtTheNotice : public AsTheProgram
 {
 protected:
-   // One turn of the read: the wait's poll, and the key handler's tick as
-   // the program runs it.
+   // One turn of a wait: its poll, and the key handler's tick inside it, as
+   // the program's timer fires there.
    void Turn()
    {
-      tarvo::GuiWait& wait = tarvo::GuiWait::Get();
-      wait.Poll();
-      if (wait.JudgesKeys()) {
-         handler->Update();
-      }
+      QTimer::singleShot(0, window.get(), [this] { handler->Tick(); });
+      tarvo::GuiWait::Get().Poll();
    }
 
    // The read: `before` runs in its first second (given its start),
@@ -890,6 +888,93 @@ TEST_F(AtTheNotice, ACancelAfterALostReleaseLeavesTheRead)
          });
       EXPECT_EQ(read, std::nullopt) << "the read was not left";
       EXPECT_EQ(countdowns, 0);
+   }
+}
+
+// The power key held through a step that names nothing (a settings or
+// partition copy, which holds the keys until its end, minutes away): its
+// long press opens the countdown during the step, at the first tick after
+// it is long, also when the key came down before the step began, or was let
+// go before a late tick saw it; nothing more comes of it after the step. A
+// short Cancel waits for the step's end.
+TEST_F(AtTheNotice, ThePowerKeyHeldThroughAStepOpensTheCountdownDuringIt)
+{
+   struct Case
+   {
+      Source source;
+      int downAt; // ms into the step; before it when negative
+      std::uint32_t holdMs;
+      bool lateTick; // no tick while the key is down
+      int countdowns;
+   };
+   constexpr Source X = Source::WindowSystem;
+   constexpr Source Board = Source::Board;
+   const std::vector<Case> cases{
+      {X, 250, 1500, false, 1},    {Board, 250, 1500, false, 1}, {X, -150, 1500, false, 1},
+      {Board, -150, 1500, false, 1}, {X, 250, 800, true, 1},    {Board, 250, 800, true, 1},
+      {X, 250, 300, false, 0},     {Board, 250, 300, false, 0},
+   };
+   constexpr std::uint32_t StepMs = 4000;
+   for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << "source " << static_cast<int>(c.source) << ", down at " << c.downAt
+                                      << " ms, held " << c.holdMs << " ms, late tick " << c.lateTick);
+      window->ActivatePanel(panel::Role::Chart);
+      countdowns = 0;
+      clock.Advance(1000);
+      const std::uint32_t start = clock.Now();
+      const std::uint32_t down = start + static_cast<std::uint32_t>(c.downAt);
+      const std::uint32_t up = down + c.holdMs;
+      if (c.downAt < 0) {
+         Key(c.source, QEvent::KeyPress, Qt::Key_Escape, down);
+         Settle(); // on to the key handler before the step
+         clock.Set(start);
+      }
+      std::optional<std::uint32_t> askedAt;
+      for (std::uint32_t at = start + 100; at <= start + StepMs; at += 100) {
+         for (const auto& [t, type] : {std::pair{down, QEvent::KeyPress}, std::pair{up, QEvent::KeyRelease}}) {
+            if (static_cast<std::int32_t>(at - t) >= 0 && static_cast<std::int32_t>(at - 100 - t) < 0
+                && (c.downAt >= 0 || type == QEvent::KeyRelease)) {
+               Key(c.source, type, Qt::Key_Escape, t);
+            }
+         }
+         clock.Set(at);
+         if (c.lateTick && static_cast<std::int32_t>(at - down) >= 0 && static_cast<std::int32_t>(at - up) < 0) {
+            continue;
+         }
+         Turn();
+         if (countdowns > 0 && !askedAt) {
+            askedAt = at;
+         }
+      }
+      Settle(); // the step is over: what it held is given back
+      clock.Advance(core::KeyHandlerV3A20::LongPressMs + 100);
+      handler->Update();
+      Settle();
+      EXPECT_EQ(countdowns, c.countdowns);
+      if (c.countdowns > 0) {
+         ASSERT_TRUE(askedAt.has_value()) << "the countdown waited for the step's end";
+         EXPECT_LE(*askedAt - down, std::max<std::uint32_t>(c.lateTick ? c.holdMs : 0, 500) + 200);
+      }
+   }
+}
+
+// The power key pressed in a read's first second, before its notice shows,
+// and held: the read is left for the countdown.
+TEST_F(AtTheNotice, ThePowerKeyHeldFromBeforeTheNoticeLeavesTheRead)
+{
+   for (const Source source : {Source::WindowSystem, Source::Board}) {
+      SCOPED_TRACE(testing::Message() << "source " << static_cast<int>(source));
+      std::uint32_t down = 0;
+      const std::optional<bool> read = Read(
+         [&](std::uint32_t start) {
+            down = start + 300;
+            Key(source, QEvent::KeyPress, Qt::Key_Escape, down);
+         },
+         [](std::uint32_t) {});
+      Key(source, QEvent::KeyRelease, Qt::Key_Escape, down + 1500);
+      Settle();
+      EXPECT_EQ(read, std::nullopt) << "the read ran on";
+      EXPECT_EQ(countdowns, 1);
    }
 }
 
