@@ -272,20 +272,22 @@ function(tarvo_precompile target)
   target_precompile_headers(${target} REUSE_FROM ${shared})
 endfunction()
 
-# Each header and source compiles on its own: a header includes what it
-# uses, and completes what its inline code needs (a std::unique_ptr member
-# of a class declared only is destroyed where its type is known). Unity
-# files and the precompiled header hide a file that does not, until a plain
-# build, clang-tidy or an IDE compiles it alone. With TARVO_ALONE (on in
-# CI's Release build, scripts/test --release) every library and test
-# program has a twin <target>_alone that compiles, for the errors alone
-# (cmake/alone-compile), each of the files given: a header with a source of
-# its own name through that source (which includes it first), any other
-# header through one generated line including it, and a library's other
-# sources as they are (PAIRED_ONLY: a test program's sources are tests, and
-# only those that pair with a header are compiled). The target tarvo_alone
-# builds all of them.
-option(TARVO_ALONE "Compile each header and source on its own as well (syntax only)" OFF)
+# Each header compiles on its own: it includes what it uses, and completes
+# what its inline code needs (a std::unique_ptr member of a class declared
+# only is destroyed where its type is known). Unity files and the
+# precompiled header hide a header that does not, until a plain build,
+# clang-tidy or an IDE compiles it alone. With TARVO_ALONE (on in CI's
+# Release build, scripts/test --release) every library and test program
+# has a twin <target>_alone that compiles, for the errors alone
+# (cmake/alone-compile), each header given through one generated line
+# including it. TARVO_ALONE_SOURCES adds the sources, each compiled as it
+# is (PAIRED_ONLY: of a test program only those that pair with a header):
+# it finds a source that leans on what the sources before it in its unity
+# file include, at about as much again as the headers' check (some 1,000
+# processor seconds), and stays off in CI for its time. The target
+# tarvo_alone builds all of them.
+option(TARVO_ALONE "Compile each header on its own as well (syntax only)" OFF)
+option(TARVO_ALONE_SOURCES "With TARVO_ALONE, each source as well" OFF)
 function(tarvo_alone target)
   cmake_parse_arguments(ARG "PAIRED_ONLY" "" "" ${ARGN})
   if(NOT TARVO_ALONE)
@@ -296,20 +298,17 @@ function(tarvo_alone target)
   foreach(file ${files})
     if(file MATCHES "\\.cpp$")
       string(REGEX REPLACE "\\.cpp$" ".h" header ${file})
-      if(NOT ARG_PAIRED_ONLY OR header IN_LIST files)
+      if(TARVO_ALONE_SOURCES AND (NOT ARG_PAIRED_ONLY OR header IN_LIST files))
         list(APPEND units ${file})
       endif()
     elseif(file MATCHES "\\.h$")
-      string(REGEX REPLACE "\\.h$" ".cpp" paired ${file})
-      if(paired IN_LIST files)
-        continue()
-      endif()
       file(RELATIVE_PATH header ${PROJECT_SOURCE_DIR} ${file})
       set(unit ${CMAKE_CURRENT_BINARY_DIR}/alone/${header}.cpp)
       file(CONFIGURE OUTPUT ${unit} CONTENT "#include \"${header}\"\n")
       list(APPEND units ${unit})
     endif()
   endforeach()
+  list(REMOVE_DUPLICATES units)
   if(NOT units)
     return()
   endif()
