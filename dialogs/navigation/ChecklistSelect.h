@@ -1,13 +1,10 @@
 #pragma once
 
 #include "dialogs/base/DialogListSelect.h"
+#include "state/checklist/Checklist.h" // the node, complete for its meta-type below
 
 #include <functional>
 #include <string>
-
-namespace vazu::checklist {
-class Node;
-}
 
 namespace dialog {
 
